@@ -1,0 +1,38 @@
+// Weak handles between scene objects and behaviours: they read empty once the target is destroyed.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+namespace th {
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const std::shared_ptr<T>& target) : ptr_(target) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+
+    // The target, or nullptr once it is destroyed. Valid for the rest of the current call only.
+    T* get() const { return ptr_.lock().get(); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return !ptr_.expired(); }
+    bool empty() const { return ptr_.expired(); }
+    void reset() { ptr_.reset(); }
+    const std::weak_ptr<T>& weak() const { return ptr_; }
+
+    bool operator==(const Ref& other) const { return get() == other.get(); }
+    bool operator==(const T* other) const { return get() == other; }
+
+private:
+    std::weak_ptr<T> ptr_;
+};
+
+class SceneObject;
+using ObjectRef = Ref<SceneObject>;
+
+}  // namespace th

@@ -1,0 +1,46 @@
+// Small vector and rotation types shared by the engine, the kit and the game.
+#pragma once
+
+#include <cmath>
+
+namespace th {
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+
+    constexpr Vec3() = default;
+    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+    constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vec3 operator-() const { return {-x, -y, -z}; }
+    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+    constexpr bool operator==(const Vec3&) const = default;
+
+    float length() const { return std::sqrt(x * x + y * y + z * z); }
+    constexpr float dot(Vec3 o) const { return x * o.x + y * o.y + z * o.z; }
+    constexpr Vec3 cross(Vec3 o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+};
+
+// Unit quaternion. Angles are in degrees where the API takes Euler angles.
+struct Quat {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    constexpr Quat() = default;
+    constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr bool operator==(const Quat&) const = default;
+
+    static Quat axisAngle(Vec3 axis, float degrees);
+    // Yaw about +Y, then pitch about +X, then roll about +Z (degrees).
+    static Quat euler(float pitch, float yaw, float roll);
+    Quat operator*(Quat o) const;
+    Vec3 rotate(Vec3 v) const;
+    Quat inverse() const { return {-x, -y, -z, w}; }
+    // Heading about +Y in degrees, 0 facing +Z.
+    float yawDegrees() const;
+};
+
+constexpr float kPi = 3.14159265358979323846f;
+
+}  // namespace th

@@ -1,0 +1,63 @@
+// The store's writer thread: commits the batches the main thread hands over, off the frame.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/prefs_db.h"
+#include "engine/prefs_entry.h"
+
+namespace th {
+
+// The main thread only ever takes the queue lock for a moment; all SQLite work is on the thread.
+class PrefsWriter {
+public:
+    using Batch = std::vector<PrefsEntry>;
+
+    explicit PrefsWriter(std::unique_ptr<PrefsDb> db);
+    ~PrefsWriter();  // stop()
+    PrefsWriter(const PrefsWriter&) = delete;
+    PrefsWriter& operator=(const PrefsWriter&) = delete;
+
+    // An empty batch whose storage an earlier hand-over left behind, so frames rarely allocate it.
+    Batch takeSpare();
+    // Queues one frame's changed keys. durable also asks for a checkpoint after the commit, which
+    // syncs the WAL to disk (the application may be killed while paused). Never blocks on the disk.
+    void submit(Batch batch, bool durable);
+    // Returns once every batch submitted so far has been through a commit attempt.
+    void waitIdle();
+    // Commits what is queued, checkpoints, closes the file and ends the thread. Idempotent.
+    void stop();
+
+private:
+    void run();
+    bool commitWork(std::vector<Batch>& work);
+
+    // How long the writer waits for more work before it checkpoints the WAL.
+    static constexpr std::chrono::milliseconds kIdleCheckpoint{250};
+    // A WAL this long is checkpointed even while busy, so a game that writes every frame stays bounded.
+    static constexpr int kMaxWalPages = 1000;
+    static constexpr std::size_t kMaxSpares = 4;
+
+    std::unique_ptr<PrefsDb> db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::vector<Batch> queue_;
+    std::vector<Batch> spares_;
+    std::uint64_t submitted_ = 0;
+    std::uint64_t done_ = 0;
+    bool durable_ = false;
+    bool stopping_ = false;
+    // Writer thread only: entries of a failed commit, retried with the next one.
+    Batch pending_;
+    bool failing_ = false;
+    std::thread thread_;
+};
+
+}  // namespace th
