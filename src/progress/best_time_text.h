@@ -1,0 +1,18 @@
+// The "MM:SS" text of a stored best time.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+namespace th {
+
+// Whole minutes and whole seconds, each with a leading "0" below 10 ("00:05", "12:30").
+inline std::string bestTimeText(float minutes, float seconds) {
+    auto part = [](float value) {
+        const long whole = long(std::floor(value));
+        return (value < 10 ? "0" : "") + std::to_string(whole);
+    };
+    return part(minutes) + ":" + part(seconds);
+}
+
+}  // namespace th
