@@ -1,0 +1,142 @@
+// JSON member reading for the kit's data files.
+#include "kit/json_fields.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/describe.h"
+
+namespace th::kit {
+
+std::optional<nlohmann::json> parseJson(const std::string& text, std::string* error) {
+    auto value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
+        if (error) *error = "not valid JSON";
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::string> readTextFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+JsonFields::JsonFields(const nlohmann::json& object, std::string path, std::string* error)
+    : object_(object), path_(std::move(path)), error_(error) {
+    if (!object_.is_object()) fail(path_, "expected an object");
+}
+
+void JsonFields::fail(const std::string& where, const std::string& what) {
+    if (ok_ && error_) *error_ = where + ": " + what;
+    ok_ = false;
+}
+
+bool JsonFields::has(const char* key) const { return object_.is_object() && object_.contains(key); }
+
+const nlohmann::json* JsonFields::member(const char* key) const {
+    if (!has(key)) return nullptr;
+    return &object_.at(key);
+}
+
+float JsonFields::number(const char* key, float fallback, float min, float max) {
+    const auto* v = member(key);
+    if (!v) return fallback;
+    if (!v->is_number()) {
+        fail(at(key), "expected a number");
+        return fallback;
+    }
+    const double d = v->get<double>();
+    if (!(d >= min && d <= max)) {
+        fail(at(key), "must be from " + formatFloat(min) + " to " + formatFloat(max) + ", got " + v->dump());
+        return fallback;
+    }
+    return float(d);
+}
+
+int JsonFields::integer(const char* key, int fallback, int min, int max) {
+    const auto* v = member(key);
+    if (!v) return fallback;
+    if (!v->is_number_integer()) {
+        fail(at(key), "expected an integer");
+        return fallback;
+    }
+    const long long i = v->get<long long>();
+    if (i < min || i > max) {
+        fail(at(key),
+             "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + v->dump());
+        return fallback;
+    }
+    return int(i);
+}
+
+bool JsonFields::boolean(const char* key, bool fallback) {
+    const auto* v = member(key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) {
+        fail(at(key), "expected true or false");
+        return fallback;
+    }
+    return v->get<bool>();
+}
+
+std::string JsonFields::text(const char* key, std::string fallback) {
+    const auto* v = member(key);
+    if (!v) return fallback;
+    if (!v->is_string()) {
+        fail(at(key), "expected a string");
+        return fallback;
+    }
+    return v->get<std::string>();
+}
+
+std::vector<float> JsonFields::numbers(const char* key, float min, float max, bool required) {
+    std::vector<float> out;
+    const auto* v = member(key);
+    if (!v) {
+        if (required) fail(at(key), "missing");
+        return out;
+    }
+    if (!v->is_array() || v->empty()) {
+        fail(at(key), "expected a non-empty array of numbers");
+        return out;
+    }
+    for (std::size_t i = 0; i < v->size(); ++i) {
+        const auto& e = (*v)[i];
+        const std::string where = at(key) + "[" + std::to_string(i) + "]";
+        if (!e.is_number()) {
+            fail(where, "expected a number");
+            return {};
+        }
+        const double d = e.get<double>();
+        if (!(d >= min && d <= max)) {
+            fail(where, "must be from " + formatFloat(min) + " to " + formatFloat(max) + ", got " + e.dump());
+            return {};
+        }
+        out.push_back(float(d));
+    }
+    return out;
+}
+
+std::optional<Vec3> JsonFields::point(const nlohmann::json& value, const std::string& where) {
+    if (!value.is_array() || (value.size() != 2 && value.size() != 3)) {
+        fail(where, "expected [x, z] or [x, y, z]");
+        return std::nullopt;
+    }
+    for (const auto& e : value)
+        if (!e.is_number()) {
+            fail(where, "expected numbers");
+            return std::nullopt;
+        }
+    if (value.size() == 2) return Vec3{value[0].get<float>(), 0, value[1].get<float>()};
+    return Vec3{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+}
+
+}  // namespace th::kit

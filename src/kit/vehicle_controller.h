@@ -1,0 +1,71 @@
+// The truck's driving: a Bullet raycast vehicle on the truck's RigidBody, fed by Move().
+#pragma once
+
+#include <vector>
+
+#include "engine/describe.h"
+#include "engine/media.h"
+#include "kit/truck_spec.h"
+
+namespace th {
+
+class VehicleController : public Behaviour {
+    TH_BEHAVIOUR(VehicleController)
+   public:
+    static void describe(TypeBuilder<VehicleController>& b) {
+        b.field("controlEnabled", &VehicleController::controlEnabled)
+            .field("enginePower", &VehicleController::enginePower)
+            .field("topSpeed", &VehicleController::topSpeed)
+            .field("reverseSpeed", &VehicleController::reverseSpeed)
+            .field("brakeForce", &VehicleController::brakeForce)
+            .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+            .field("speedKmh", &VehicleController::speedKmh)
+            .field("motorInput", &VehicleController::motorInput)
+            .field("steerInput", &VehicleController::steerInput)
+            .field("handBrakeInput", &VehicleController::handBrakeInput)
+            .field("headlights", &VehicleController::headlights)
+            .field("wheels", &VehicleController::wheels)
+            .op("Release", &VehicleController::Release);
+    }
+
+    // When false the truck gets no drive, brake or steering from Move (it rolls to a stop).
+    bool controlEnabled = true;
+    float enginePower = 7000.0f;  // N; the upgrade loader sets it at level start
+    float topSpeed = 70.0f;       // km/h; the upgrade loader sets it at level start
+    float reverseSpeed = 20.0f;   // km/h
+    float brakeForce = 9000.0f;   // N
+    float maxSteerAngle = 32.0f;  // degrees
+    float speedKmh = 0;           // read only: horizontal ground speed at the last physics step
+    // The last values handed to Move, consumed at each physics step.
+    float motorInput = 0, steerInput = 0, handBrakeInput = 0;
+    Ref<Light> headlights;
+    std::vector<ObjectRef> wheels;  // FL, FR, RL, RR visuals, placed from the simulation
+
+    // motor -1..1 (negative brakes, then reverses once slow), steer -1..1 (positive right),
+    // handBrake 0..1 (above 0.5 holds all four wheels).
+    void Move(float motor, float steer, float handBrake);
+    void Release() { Move(0, 0, 0); }
+
+    // Body and tuning from a truck spec (the truck template calls it).
+    void configure(const TruckSpec& spec);
+    const TruckSpec& spec() const { return spec_; }
+    // Speed along the truck's forward axis at the last physics step, negative when reversing.
+    float forwardSpeedKmh() const { return forwardKmh_; }
+    // Current front-wheel angle in degrees (steering is rate-limited).
+    float steeringAngle() const;
+    // Wheels touching the ground at the last physics step.
+    int wheelsOnGround() const { return wheelsOnGround_; }
+
+    void onEnable() override;
+    void onFixedUpdate() override;
+    void onLateUpdate() override;
+
+   private:
+    TruckSpec spec_;
+    VehicleSetup setup_ = spec_.vehicleSetup();
+    float steerRadians_ = 0;
+    float forwardKmh_ = 0;
+    int wheelsOnGround_ = 0;
+};
+
+}  // namespace th
