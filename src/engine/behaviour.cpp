@@ -1,3 +1,4 @@
+// Behaviour life: creation, enable and disable, delayed calls and routines by name.
 #include "engine/behaviour.h"
 
 #include "engine/log.h"

@@ -1,3 +1,4 @@
+// Collider shapes, their world placement and the overlap tests between them.
 #include "engine/collider.h"
 
 #include <algorithm>
@@ -91,7 +92,16 @@ Collider& Collider::sphere(SceneObject& object, float radius, bool trigger) {
     return c;
 }
 
-Vec3 Collider::worldCenter() const { return object().transform().transformPoint(center); }
+Vec3 Collider::worldCenter() const {
+    const Transform& t = object().transform();
+    if (!worldCenterKnown_ || worldCenterVersion_ != t.version() || !(worldCenterOf_ == center)) {
+        worldCenter_ = center == Vec3{} ? t.position() : t.transformPoint(center);
+        worldCenterOf_ = center;
+        worldCenterVersion_ = t.version();
+        worldCenterKnown_ = true;
+    }
+    return worldCenter_;
+}
 
 float Collider::boundingRadius() const { return shape == Shape::Sphere ? radius : halfExtents.length(); }
 

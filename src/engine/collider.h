@@ -28,6 +28,8 @@ public:
     bool overlaps(const Collider& other) const;
 
     std::uint64_t id() const { return id_; }
+    // Taking part in the trigger pass (its object is live and active).
+    bool inPass() const { return registered_; }
     // The rigid body that carries this collider (own object or an ancestor), cached per hierarchy change.
     class RigidBody* body() const;
     std::string stateReading() const override;
@@ -36,6 +38,11 @@ public:
 
 private:
     std::uint64_t id_ = 0;
+    // World centre as of a transform version, so unmoved colliders skip the transform math.
+    mutable Vec3 worldCenter_;
+    mutable Vec3 worldCenterOf_;
+    mutable std::uint32_t worldCenterVersion_ = 0;
+    mutable bool worldCenterKnown_ = false;
     bool registered_ = false;
     mutable std::uint64_t bodyEpoch_ = ~std::uint64_t(0);
     mutable class RigidBody* body_ = nullptr;

@@ -15,7 +15,7 @@ class Behaviour;
 class Component;
 
 class DelayedCalls {
-public:
+   public:
     void schedule(Behaviour& target, const OperationInfo& operation, Arg arg, Nanos due);
     // Drops the pending calls of one behaviour.
     void cancel(Behaviour& target);
@@ -25,7 +25,7 @@ public:
     std::size_t pending() const { return heap_.size(); }
     void clear();
 
-private:
+   private:
     // The heap holds small keys only, so sifting moves 24 bytes per level; what a call needs
     // to run stays put in a slot until it fires.
     struct Key {
@@ -38,9 +38,13 @@ private:
         const OperationInfo* operation = nullptr;
         Arg arg;
     };
-    static bool later(const Key& a, const Key& b) {
-        return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
-    }
+    // A type, not a function, so the heap algorithms inline the comparison.
+    struct Later {
+        bool operator()(const Key& a, const Key& b) const {
+            return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+        }
+    };
+    static constexpr Later later{};
     void release(std::uint32_t slot);
 
     std::vector<Key> heap_;

@@ -1,3 +1,4 @@
+// Frame time, scaled time and the fixed-step count of each frame.
 #include "engine/game_clock.h"
 
 #include <algorithm>

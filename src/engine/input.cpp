@@ -1,3 +1,4 @@
+// Input state writes and the end-of-frame reset of this-frame flags.
 #include "engine/input.h"
 
 #include <algorithm>

@@ -17,9 +17,9 @@ public:
     void setAxis(std::string_view name, float value);
 
     // Keys by name ("E", "Escape", "Space", "Up").
-    bool keyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
-    bool key(std::string_view key) const { return held_.count(std::string(key)) > 0; }
-    bool keyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
+    bool keyDown(std::string_view key) const { return down_.count(key) > 0; }
+    bool key(std::string_view key) const { return held_.count(key) > 0; }
+    bool keyUp(std::string_view key) const { return up_.count(key) > 0; }
     void pressKey(std::string_view key);
     void releaseKey(std::string_view key);
 
@@ -43,7 +43,8 @@ public:
 
 private:
     std::map<std::string, float, std::less<>> axes_;
-    std::set<std::string> down_, held_, up_;
+    // Transparent comparison: a key query from a string_view allocates nothing.
+    std::set<std::string, std::less<>> down_, held_, up_;
     Pointer pointer_;
     Vec3 acceleration_;
 };

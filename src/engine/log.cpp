@@ -1,3 +1,4 @@
+// The engine log: lines to the capture, standard error, a file and extra sinks.
 #include "engine/log.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Quaternion construction, products and vector rotation.
 #include "engine/math.h"
 
 namespace th {

@@ -1,3 +1,4 @@
+// Readings the console prints for audio sources, cameras, effects and lights.
 #include "engine/media.h"
 
 #include "engine/describe.h"

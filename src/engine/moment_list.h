@@ -11,7 +11,7 @@ namespace th {
 class Behaviour;
 
 class MomentList {
-public:
+   public:
     void add(Behaviour* behaviour, int& slot) {
         slot = int(items_.size());
         items_.push_back({behaviour, &slot});
@@ -29,15 +29,20 @@ public:
     void forEach(F&& call) {
         ++walking_;
         const std::size_t count = items_.size();
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
+            // Behaviours live apart in memory; asking for one a few entries ahead hides most of
+            // the cache misses of a long list.
+            if (i + kPrefetchAhead < count) __builtin_prefetch(items_[i + kPrefetchAhead].behaviour);
             if (Behaviour* b = items_[i].behaviour) call(*b);
+        }
         --walking_;
         if (walking_ == 0 && holes_ > 0) compact();
     }
 
     std::size_t size() const { return items_.size() - holes_; }
 
-private:
+   private:
+    static constexpr std::size_t kPrefetchAhead = 16;
     struct Item {
         Behaviour* behaviour;
         int* slot;  // where the behaviour keeps its index, rewritten when compacting

@@ -1,3 +1,4 @@
+// Rigid bodies joining and leaving the physics back end, and the default motion.
 #include "engine/physics.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Argument parsing and the registry of described behaviour types.
 #include "engine/reflection.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The runtime: the frame in its fixed order, scenes, templates, destruction and finds.
 #include "engine/runtime.h"
 
 #include <algorithm>
@@ -276,7 +277,8 @@ void Runtime::destroyMarked() {
         marked_.clear();
         bool rootsGone = false;
         for (auto& ref : batch)
-            if (SceneObject* object = ref.get(); object && !object->destroyed_) rootsGone |= destroyTree(*object);
+            if (SceneObject* object = ref.get(); object && !object->destroyed_)
+                rootsGone |= destroyTree(*object);
         // One sweep for the batch: a scene unload destroys thousands of roots.
         if (rootsGone) {
             auto gone = [](const std::shared_ptr<SceneObject>& r) { return r->destroyed_; };

@@ -1,3 +1,4 @@
+// Scene objects: transforms, activation, hierarchy changes and components.
 #include "engine/scene_object.h"
 
 #include <algorithm>
@@ -12,8 +13,11 @@ namespace th {
 // --- Transform ---
 
 void Transform::markDirty() {
+    // Already dirty means nobody has read the world values since the last change, so no
+    // reader holds values derived from them that the version must invalidate.
     if (dirty_) return;
     dirty_ = true;
+    ++version_;
     for (const auto& child : owner_->children()) child->transform_.markDirty();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/component_pool.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 
@@ -33,6 +34,9 @@ public:
     Vec3 up() const { return rotation().rotate({0, 1, 0}); }
     Vec3 transformPoint(Vec3 local) const { return position() + rotation().rotate(local); }
     Vec3 inverseTransformPoint(Vec3 world) const { return rotation().inverse().rotate(world - position()); }
+    // Changes whenever the world placement may have changed (own or an ancestor's move), so
+    // readers can keep values derived from it until then.
+    std::uint32_t version() const { return version_; }
 
 private:
     friend class SceneObject;
@@ -46,6 +50,7 @@ private:
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;
     mutable bool dirty_ = true;
+    std::uint32_t version_ = 0;
 };
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
@@ -131,7 +136,7 @@ private:
 
 template <class T, class... Args>
 T& SceneObject::add(Args&&... args) {
-    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    auto component = std::allocate_shared<T>(PoolAllocator<T>{}, std::forward<Args>(args)...);
     T& result = *component;
     attachComponent(std::move(component));
     return result;

@@ -1,3 +1,4 @@
+// Number and string formatting shared by the console readings.
 #include <charconv>
 #include <cmath>
 #include <string>

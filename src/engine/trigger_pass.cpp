@@ -1,3 +1,4 @@
+// The trigger pass: finding new overlaps after a physics step and delivering enter calls.
 #include "engine/trigger_pass.h"
 
 #include <algorithm>
@@ -83,7 +84,8 @@ void TriggerPass::run() {
     for (auto& [a, b] : events) {
         Collider* ca = a.get();
         Collider* cb = b.get();
-        if (ca && cb) deliverEnter(*ca, *cb);
+        // An earlier call may have taken either side out of the scene, and its contacts with it.
+        if (ca && cb && ca->inPass() && cb->inPass()) deliverEnter(*ca, *cb);
     }
 }
 

@@ -41,7 +41,7 @@ struct DriveScene {
     int truck = 0;
     float x = 0, z = 0, yaw = 0;  // spawn point on the ground, heading in degrees (0 = +z)
     bool keyboard = false;        // add a KeyboardDrive object
-    TruckTemplateOptions options;
+    TruckTemplateOptions options = {};
 };
 
 // A fixture installer: scene `name` (build index 0) with the Bullet world and truck `truck`.
