@@ -30,12 +30,16 @@ TEST(TruckCatalogTest, TenDistinctTrucksWithFullUpgradeTables) {
     std::set<float> masses, powers;
     for (std::size_t i = 0; i < catalog->trucks.size(); ++i) {
         const TruckSpec& t = catalog->trucks[i];
-        if (i > 0) EXPECT_GT(t.price, catalog->trucks[i - 1].price) << t.name;
+        if (i > 0) {
+            EXPECT_GT(t.price, catalog->trucks[i - 1].price) << t.name;
+        }
         masses.insert(t.mass);
         powers.insert(t.enginePower);
         for (const auto* table : {&t.engineTable, &t.speedTable, &t.fuelTable}) {
             ASSERT_EQ(table->size(), 11u) << t.name;  // levels 0 to 10
-            for (std::size_t l = 1; l < table->size(); ++l) EXPECT_GT((*table)[l], (*table)[l - 1]) << t.name;
+            for (std::size_t l = 1; l < table->size(); ++l) {
+                EXPECT_GT((*table)[l], (*table)[l - 1]) << t.name;
+            }
         }
         EXPECT_EQ(t.engineTable[0], t.enginePower) << t.name;
         EXPECT_EQ(t.speedTable[0], t.topSpeed) << t.name;
