@@ -35,6 +35,7 @@ const char* logLevelName(LogLevel level) {
 
 void LogCapture::add(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
+    if (lines_.size() == kMaxLines) lines_.pop_front();
     lines_.push_back({level, std::string(text)});
 }
 
@@ -60,7 +61,7 @@ std::string LogCapture::last(std::string_view needle) const {
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard lock(mutex_);
-    return lines_;
+    return {lines_.begin(), lines_.end()};
 }
 
 void Log::write(LogLevel level, std::string_view text) {

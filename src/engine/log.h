@@ -1,6 +1,7 @@
 // The engine log: one plain line per call at one of three levels, to any number of sinks.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -16,9 +17,12 @@ struct LogLine {
     std::string text;
 };
 
-// Keeps every line in memory so tests and the console can count and search them.
+// Keeps the most recent lines in memory so tests and the console can count and search them.
+// Bounded, so a long game session does not grow without end; the oldest lines go first.
 class LogCapture {
 public:
+    static constexpr std::size_t kMaxLines = 100'000;
+
     void add(LogLevel level, std::string_view text);
     void clear();
     std::size_t count(std::string_view needle) const;
@@ -28,7 +32,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<LogLine> lines_;
+    std::deque<LogLine> lines_;
 };
 
 // Process-wide log. Lines may come from any thread; sinks are called under a lock.
