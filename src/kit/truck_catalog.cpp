@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -134,19 +136,20 @@ std::optional<TruckCatalog> loadTruckCatalog(const std::string& path, std::strin
 }
 
 const TruckCatalog& truckCatalog() {
-    static std::string loadedFrom;
-    static TruckCatalog catalog;
+    // One catalogue per assets folder, kept for the process: a reference handed out earlier
+    // stays valid when the folder is changed (tests and tools switch it).
+    static std::map<std::string, std::unique_ptr<TruckCatalog>> loaded;
     const std::string path = assetPath("trucks.json");
-    if (!catalog.trucks.empty() && loadedFrom == path) return catalog;
+    auto& slot = loaded[path];
+    if (slot) return *slot;
     std::string error;
-    if (auto loaded = loadTruckCatalog(path, &error)) {
-        catalog = std::move(*loaded);
+    if (auto fromFile = loadTruckCatalog(path, &error)) {
+        slot = std::make_unique<TruckCatalog>(std::move(*fromFile));
     } else {
         Log::error("truck catalogue: " + error + "; using default trucks");
-        catalog = defaultCatalog();
+        slot = std::make_unique<TruckCatalog>(defaultCatalog());
     }
-    loadedFrom = path;
-    return catalog;
+    return *slot;
 }
 
 }  // namespace th

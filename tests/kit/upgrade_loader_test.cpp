@@ -51,8 +51,9 @@ TEST(UpgradeLoaderTest, AppliesTheStoredTrucksTablesInLevelScenesOnly) {
         {"GarageView", 5, {10, 0, 7}, false},
     };
     for (const Case& c : cases) {
-        const TruckSpec& spec = truckCatalog().trucks[std::size_t(c.truck)];
+        // The run points the kit at the game's assets, so the catalogue is read after it.
         const Applied got = runLevel(c.scene, c.truck, c.levels);
+        const TruckSpec& spec = truckCatalog().trucks[std::size_t(c.truck)];
         if (c.applies) {
             EXPECT_EQ(got.power, spec.engineTable[std::size_t(c.levels.engine)]) << c.scene << " " << c.truck;
             EXPECT_EQ(got.topSpeed, spec.speedTable[std::size_t(c.levels.speed)])
@@ -70,8 +71,8 @@ TEST(UpgradeLoaderTest, AppliesTheStoredTrucksTablesInLevelScenesOnly) {
 
 TEST(UpgradeLoaderTest, ALevelOutsideATableIsAnErrorAndKeepsThatValue) {
     Log::capture().clear();
-    const TruckSpec& spec = truckCatalog().trucks[1];
     const Applied got = runLevel("MainLevel", 1, {11, 2, -1});
+    const TruckSpec& spec = truckCatalog().trucks[1];
     EXPECT_EQ(got.power, spec.enginePower);
     EXPECT_EQ(got.topSpeed, spec.speedTable[2]);
     EXPECT_FALSE(got.fuelInterval);
