@@ -1,6 +1,8 @@
 // Paint colour table and the Paint component's reading.
 #include "kit/color_table.h"
 
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/describe.h"
@@ -51,21 +53,22 @@ std::optional<std::vector<Color>> loadColorTable(const std::string& path, std::s
 }
 
 const std::vector<Color>& truckColors() {
-    static std::string loadedFrom;
-    static std::vector<Color> table;
+    // One table per assets folder, kept for the process, so earlier references stay valid.
+    static std::map<std::string, std::unique_ptr<std::vector<Color>>> loaded;
     const std::string path = assetPath("colors.json");
-    if (!table.empty() && loadedFrom == path) return table;
+    auto& slot = loaded[path];
+    if (slot) return *slot;
     std::string error;
-    if (auto loaded = loadColorTable(path, &error)) {
-        table = std::move(*loaded);
+    if (auto table = loadColorTable(path, &error)) {
+        slot = std::make_unique<std::vector<Color>>(std::move(*table));
     } else {
         Log::error("truck colours: " + error + "; using the built-in table");
-        table = {{0.85f, 0.10f, 0.08f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.08f, 0.08f, 0.09f, 1},
-                 {0.10f, 0.30f, 0.75f, 1}, {0.95f, 0.70f, 0.05f, 1}, {0.15f, 0.45f, 0.15f, 1},
-                 {0.95f, 0.45f, 0.05f, 1}, {0.55f, 0.55f, 0.58f, 1}};
+        slot = std::make_unique<std::vector<Color>>(std::vector<Color>{
+            {0.85f, 0.10f, 0.08f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.08f, 0.08f, 0.09f, 1},
+            {0.10f, 0.30f, 0.75f, 1}, {0.95f, 0.70f, 0.05f, 1}, {0.15f, 0.45f, 0.15f, 1},
+            {0.95f, 0.45f, 0.05f, 1}, {0.55f, 0.55f, 0.58f, 1}});
     }
-    loadedFrom = path;
-    return table;
+    return *slot;
 }
 
 }  // namespace th
