@@ -1,0 +1,133 @@
+// trailhaul: the game. Until the desktop window exists it plays headless: one level with the
+// autopilot at the wheel, on the player's real store, ending with one result line.
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "content/game_content.h"
+#include "content/level/headless_play.h"
+#include "content/menu/menu_autoplay.h"
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
+#include "engine/store_path.h"
+
+namespace {
+
+struct GameOptions {
+    bool headless = false;  // the only mode for now; also what runs without the flag
+    std::string storePath;  // --store, else $TRAILHAUL_STORE, else the user's data folder
+    double timeLimit = 900;  // simulated seconds before a run counts as stuck
+    bool verbose = false;
+    bool help = false;
+    bool fromMenu = false;  // start at the first scene and play the menu before and after the level
+};
+
+const char* kUsage =
+    "usage: trailhaul [--headless] [--from-menu] [--store PATH] [--time-limit SECONDS] [--verbose]\n"
+    "  --headless            play the stored level with the autopilot, without a window (the default for now)\n"
+    "  --from-menu           from the first scene: play the menu (newest open level, best truck\n"
+    "                        owned or affordable, paint, one upgrade), the level, then the map again;\n"
+    "                        prints a 'menu:' line before the result and a 'map: coins=N unlocked=U\n"
+    "                        next=open|locked best=MM:SS' line after it\n"
+    "  --store PATH          preferences store file (default: $TRAILHAUL_STORE, else the data folder)\n"
+    "  --time-limit SECONDS  simulated seconds before the run ends as stuck (default 900)\n"
+    "  --verbose             log lines to standard error\n"
+    "Prints one line: 'result: finished level=L truck=T time=MM:SS best=MM:SS coins=N unlocked=U'\n"
+    "or 'result: failed level=L truck=T reason=fail-area|fuel|stuck coins=N unlocked=U'.\n"
+    "Exit status: 0 finished, 1 failed, 2 bad usage.\n";
+
+std::optional<GameOptions> parseOptions(int argc, char** argv, std::string& error) {
+    GameOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--from-menu") {
+            options.fromMenu = true;
+        } else if (arg == "--store") {
+            if (!value(options.storePath)) return std::nullopt;
+        } else if (arg == "--time-limit") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            char* end = nullptr;
+            options.timeLimit = std::strtod(text.c_str(), &end);
+            if (!end || *end || !(options.timeLimit > 0 && options.timeLimit <= 86400)) {
+                error = "--time-limit takes seconds from 0 to 86400, got " + text;
+                return std::nullopt;
+            }
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else {
+            error = "unknown argument " + arg;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// The whole loop as a player plays it: first scene, menu, level, menu. Prints the menu line, the
+// result line and the map line (each as soon as it is known); the exit status as for one level.
+int playFromMenu(th::Runtime& runtime, const th::content::HeadlessPlayOptions& play) {
+    if (runtime.loadScene(0)) runtime.finishFrameNow();
+    std::string error;
+    const auto visit = th::content::playMenu(runtime, &error);
+    if (!visit) {
+        std::cerr << "trailhaul: " << error << "\n";
+        return 1;
+    }
+    std::cout << th::content::visitLine(*visit) << std::endl;
+    const th::content::PlayResult result = th::content::playStoredLevel(runtime, play);
+    std::cout << th::content::resultLine(result) << std::endl;
+    const auto map = th::content::readMap(runtime, visit->level, &error);
+    if (!map) {
+        std::cerr << "trailhaul: " << error << "\n";
+        return 1;
+    }
+    std::cout << th::content::mapLine(*map) << std::endl;
+    return result.finished ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = parseOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "trailhaul: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    th::Log::setStderr(options->verbose);
+    if (options->fromMenu) {
+        th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
+        th::content::installGame(runtime);
+        th::content::HeadlessPlayOptions play;
+        play.timeLimitSeconds = options->timeLimit;
+        return playFromMenu(runtime, play);  // the store is committed when the runtime ends
+    }
+    th::content::PlayResult result;
+    {
+        th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
+        th::content::installGame(runtime);
+        th::content::HeadlessPlayOptions play;
+        play.timeLimitSeconds = options->timeLimit;
+        result = th::content::playStoredLevel(runtime, play);
+    }  // the store is committed when the runtime ends
+    std::cout << th::content::resultLine(result) << std::endl;
+    return result.finished ? 0 : 1;
+}

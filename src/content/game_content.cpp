@@ -1,0 +1,25 @@
+// The game's build list.
+#include "content/game_content.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "content/scene_builders.h"
+#include "content/scene_names.h"
+#include "engine/runtime.h"
+#include "kit/assets.h"
+
+namespace th::content {
+
+void installGame(th::Runtime& runtime) {
+    // The data files of this source tree, unless the environment names another folder.
+    const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
+    if (!assets || !*assets) kit::setAssetsDir(TRAILHAUL_ASSETS_DIR);
+    registerGameTypes();
+    runtime.addScene(std::string(kFirstScene), kFirstSceneIndex, buildFirstScene);
+    runtime.addScene(std::string(kMenuScene), kMenuSceneIndex, buildMenuScene);
+    runtime.addScene(std::string(kDayLevelScene), kDayLevelIndex, [](Runtime& rt) { buildLevelScene(rt, false); });
+    runtime.addScene(std::string(kNightLevelScene), kNightLevelIndex, [](Runtime& rt) { buildLevelScene(rt, true); });
+}
+
+}  // namespace th::content

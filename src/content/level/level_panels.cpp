@@ -1,0 +1,67 @@
+// The level's panels: level complete, level failed, pause menu, resume offer and out of fuel.
+// Each has a way to play the level again and a way back to the menu.
+#include "content/level/level_scene_parts.h"
+#include "content/scene_names.h"
+#include "content/ui/ui_builder.h"
+#include "level/pause.h"
+
+namespace th::content::level {
+namespace {
+
+constexpr Rect kPanel{460, 190, 1000, 700};
+
+SceneObject& panel(SceneObject& canvas, const std::string& name, const std::string& title) {
+    SceneObject& p = ui::panel(canvas, name, kPanel, false);
+    ui::text(p, "Title", {560, 220, 800, 90}, title, 64);
+    return p;
+}
+
+// Retry and Menu along the bottom of a panel.
+void leaveButtons(SceneObject& p, Pause& pause) {
+    ui::onClick(ui::button(p, "Retry", {560, 760, 360, 100}, "RETRY"), pause, "Retry");
+    ui::onClick(ui::button(p, "Menu", {1000, 760, 360, 100}, "MENU"), pause, "Exit", Arg{std::string(kMenuScene)});
+}
+
+}  // namespace
+
+Panels buildPanels(SceneObject& canvas, Pause& pause) {
+    Panels out;
+
+    SceneObject& complete = panel(canvas, "LevelComplete", "LEVEL COMPLETE");
+    ui::text(complete, "BestTimeLabel", {560, 360, 400, 70}, "BEST", 40);
+    out.bestTime = ui::text(complete, "BestTime", {1000, 360, 300, 70}, "00:00", 48).ref<Text>();
+    ui::text(complete, "CurrentTimeLabel", {560, 450, 400, 70}, "TIME", 40);
+    out.currentTime = ui::text(complete, "CurrentTime", {1000, 450, 300, 70}, "00:00", 48).ref<Text>();
+    ui::text(complete, "ScoreLabel", {560, 540, 400, 70}, "COINS", 40);
+    out.completeScore = ui::text(complete, "Score", {1000, 540, 300, 70}, "0", 48).ref<Text>();
+    leaveButtons(complete, pause);
+    out.complete = complete.ref();
+
+    SceneObject& fail = panel(canvas, "LevelFail", "LEVEL FAILED");
+    leaveButtons(fail, pause);
+    out.fail = fail.ref();
+
+    SceneObject& paused = panel(canvas, "PauseMenu", "PAUSED");
+    ui::text(paused, "ScoreLabel", {560, 380, 400, 70}, "COINS", 40);
+    out.pauseScore = ui::text(paused, "Score", {1000, 380, 300, 70}, "0", 48).ref<Text>();
+    ui::onClick(ui::button(paused, "Resume", {760, 560, 400, 110}, "RESUME"), pause, "Resume");
+    leaveButtons(paused, pause);
+    out.pauseMenu = paused.ref();
+
+    SceneObject& offer = panel(canvas, "ResumeOffer", "CONTINUE?");
+    out.resumeFill = ui::image(offer, "Fill", {810, 330, 300, 300}, "countdown_ring", 1.0f).ref<Image>();
+    out.countdown = ui::text(offer, "Countdown", {860, 430, 200, 100}, "7", 80).ref<Text>();
+    ui::onClick(ui::button(offer, "WatchVideo", {560, 650, 360, 90}, "WATCH VIDEO"), pause, "Resumeplaynow");
+    ui::onClick(ui::button(offer, "GiveUp", {1000, 650, 360, 90}, "NO THANKS"), pause, "LFpage");
+    leaveButtons(offer, pause);
+    out.resumeOffer = offer.ref();
+
+    SceneObject& empty = panel(canvas, "OutOfFuel", "OUT OF FUEL");
+    ui::text(empty, "ScoreLabel", {560, 420, 400, 70}, "COINS", 40);
+    out.outOfFuelScore = ui::text(empty, "Score", {1000, 420, 300, 70}, "0", 48).ref<Text>();
+    leaveButtons(empty, pause);
+    out.outOfFuel = empty.ref();
+    return out;
+}
+
+}  // namespace th::content::level

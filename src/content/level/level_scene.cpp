@@ -1,0 +1,170 @@
+// The level scenes "MainLevel" (day) and "MainLevelNight" (night): every level of the game on
+// the shared terrain, the truck spawner, the driving input, the HUD and the panels.
+//
+// Object tree (paths are stable: tests and console scripts use them):
+//   Sun                      Light (bright by day, dim and blue at night)
+//   Level                    LevelController (Levelobj = Level1..Level25)
+//     Level<n>               inactive until the controller activates level "LevelID"
+//       Route                LevelRoute: the road the autopilot drives, refuel pads beside it
+//       Coins/Coin<i>        Item (tag "Item"), trigger sphere
+//       Refuels/Refuel<i>    ItemTrigger, trigger box beside the road
+//       SavePoints/SavePoint<i>  Savepoint_trig, trigger box across the road (level 3 on)
+//         Savepos            respawn marker
+//       FailAreas/<name>     LevelfailTrigger: the sea beyond the cliffs, the lakes
+//       Finish               FinishTrigger, trigger box across the road
+//   Scenery                  LevelLoader over five inactive variants (scenery.json): Pines,
+//                            Birches, Rocks, Farm, Lakeside; the chosen one becomes a root
+//   Manager                  ItemManager, AudioSource (its Alarm)
+//   Controls                 InputSystem, Pause, Horn (+ HornSound, HornRelease)
+//   Results                  Resultmanager
+//   App                      AppControls (drag turns CameraRig/FreeCamera)
+//   SpawnPoint               where every level starts
+//   Spawner                  VehicleSpawner (vehicles = the ten trucks)
+//   CameraRig                CameraSwitcher: Main Camera, BonnetCamera, FreeCamera
+//   Autopilot                Autopilot (disabled), RouteAutopilot (Engage hands over)
+//   Canvas
+//     HUD                    Timer, CoinIcon, Score, FuelIcon, FuelSlider, FuelText,
+//                            PauseButton, CameraButton
+//     MobileControls         Throttle, Brake, Reverse (+ Icon), Horn, Arrows/Left,
+//                            Arrows/Right, SteeringWheel
+//     LevelComplete          Title, BestTime, CurrentTime, Score, Retry, Menu   (inactive)
+//     LevelFail              Title, Retry, Menu                                 (inactive)
+//     PauseMenu              Title, Score, Resume, Retry, Menu                  (inactive)
+//     ResumeOffer            Title, Fill, Countdown, WatchVideo, GiveUp, Retry, Menu (inactive)
+//     OutOfFuel              Title, Score, Retry, Menu                          (inactive)
+// The truck ("Truck<n>", tag "Player") is created at the spawn point when the scene starts;
+// content adds a "Collector" child to each truck: an untagged trigger that meets the coins.
+#include <algorithm>
+
+#include "content/level/level_scene_parts.h"
+#include "content/level/route_autopilot.h"
+#include "content/scene_builders.h"
+#include "content/scene_names.h"
+#include "engine/collider.h"
+#include "engine/media.h"
+#include "kit/autopilot.h"
+#include "kit/bullet_world.h"
+#include "kit/horn.h"
+#include "kit/terrain.h"
+#include "kit/truck_catalog.h"
+#include "level/app_controls.h"
+#include "level/input_system.h"
+#include "level/item_manager.h"
+#include "level/item_trigger.h"
+#include "level/level_controller.h"
+#include "level/pause.h"
+#include "level/resultmanager.h"
+#include "level/vehicle_spawner.h"
+
+namespace th::content {
+namespace {
+
+// The collector reaches a little beyond the body, so a coin on the road meets it.
+constexpr float kCollectorMargin = 0.3f;
+
+// Truck n from the kit, with the collector that picks up coins and the fuel interval of its
+// upgrades handed to the level manager.
+Template levelTruck(int number) {
+    TruckTemplateOptions options;
+    options.applyFuelInterval = &ItemManager::applyFuelInterval;
+    Template base = truckTemplate(number, options);
+    const TruckSpec spec = truckCatalog().trucks[std::size_t(number)];
+    return makeTemplate(base->name, [base, spec](SceneObject& root) {
+        base->build(root);
+        SceneObject& collector = root.createChild("Collector");
+        const float m = kCollectorMargin;
+        Collider::box(collector, spec.chassisHalfExtents + Vec3{m, m, m}, true).center = {0, spec.chassisLift, 0};
+        collector.add<ItemTrigger>();
+    });
+}
+
+void buildSun(Runtime& rt, bool night) {
+    SceneObject& sun = rt.createObject("Sun");
+    sun.transform().setRotation(Quat::euler(50, -30, 0));
+    auto& light = sun.add<Light>();
+    light.intensity = night ? 0.08f : 1.0f;
+    light.color = night ? Color{0.55f, 0.65f, 1.0f, 1} : Color{1.0f, 0.96f, 0.88f, 1};
+}
+
+}  // namespace
+
+void buildLevelScene(Runtime& rt, bool night) {
+    auto terrain = sharedTerrain();
+    rt.setPhysics(std::make_unique<BulletWorld>(terrain));
+    const auto layout = levelLayout();
+    buildSun(rt, night);
+
+    SceneObject& managerObject = rt.createObject("Manager");
+    auto& manager = managerObject.add<ItemManager>();
+    auto& alarm = managerObject.add<AudioSource>();
+    alarm.clip = "alarm";
+    manager.Alarm = alarm.ref<AudioSource>();
+
+    SceneObject& controls = rt.createObject("Controls");
+    auto& input = controls.add<InputSystem>();
+    auto& pause = controls.add<Pause>();
+    auto& horn = controls.add<Horn>();
+    // Phones show the touch controls; the autopilot (or a keyboard) switches to keyboard mode.
+    input.controllType = InputType::Mobile;
+    input.reverseOffSprite = "reverse_off";
+    input.reverseOnSprite = "reverse_on";
+
+    SceneObject& canvas = rt.createObject("Canvas");
+    const level::Hud hud = level::buildHud(canvas, {input, pause, horn});
+    const level::Panels panels = level::buildPanels(canvas, pause);
+
+    manager.ScoreText = hud.score;
+    manager.FuelSlider = hud.fuel;
+    manager.FuelText = hud.fuelText;
+    manager.finishMenu = panels.outOfFuel;
+    manager.FinishMenuText = panels.outOfFuelScore;
+    manager.bestTime = panels.bestTime;
+    manager.currentTime = panels.currentTime;
+    manager.lc_score = panels.completeScore;
+    input.mobileControlls = hud.mobileControls;
+    input.arrowKeys = hud.arrows;
+    input.sWheel = hud.wheel;
+    input.steeringWheel = hud.steeringWheel;
+    input.reverseImage = hud.reverseIcon;
+    input.manager = manager.ref<ItemManager>();
+    pause.PauseMenu = panels.pauseMenu;
+    pause.ScoreText = panels.pauseScore;
+    pause.Resumepage = panels.resumeOffer;
+    pause.Resumefillimg = panels.resumeFill;
+    pause.Resumetimertext = panels.countdown;
+    pause.manager = manager.ref<ItemManager>();
+
+    rt.createObject("Results").add<Resultmanager>();
+
+    SceneObject& levels = rt.createObject("Level");
+    auto& controller = levels.add<LevelController>();
+    controller.timerText = hud.timer;
+    controller.levelcompletepage = panels.complete;
+    controller.levelfailpage = panels.fail;
+    level::buildLevels(levels, controller, layout);
+
+    level::buildScenery(rt.createObject("Scenery"), night);
+
+    SceneObject& spawnPoint = rt.createObject("SpawnPoint");
+    spawnPoint.transform().setPositionAndRotation(layout->spawnAt, Quat::euler(0, layout->spawnYaw, 0));
+    auto& spawner = rt.createObject("Spawner").add<VehicleSpawner>();
+    // The catalogue's order is the garage's: entry n is truck number n.
+    for (std::size_t n = 0; n < truckCatalog().trucks.size(); ++n) spawner.vehicles.push_back(levelTruck(int(n)));
+    spawner.spawnPoint = spawnPoint.ref();
+
+    SceneObject& rig = rt.instantiate(cameraRigTemplate(), layout->spawnAt, Quat::euler(0, layout->spawnYaw, 0));
+    auto& app = rt.createObject("App").add<AppControls>();
+    app.sceneName = std::string(kMenuScene);
+    app.cameraControl = true;
+    if (SceneObject* free = rig.child("FreeCamera")) app.camera = free->ref();
+
+    SceneObject& pilotObject = rt.createObject("Autopilot");
+    auto& pilot = pilotObject.add<Autopilot>();
+    pilot.cruiseKmh = layout->autopilot.cruiseKmh;
+    pilot.setEnabled(false);
+    auto& route = pilotObject.add<RouteAutopilot>();
+    route.autopilot = pilot.ref<Autopilot>();
+    route.refuelStopSeconds = layout->autopilot.refuelStopSeconds;
+}
+
+}  // namespace th::content

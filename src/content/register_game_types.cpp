@@ -1,0 +1,22 @@
+// Every behaviour type of the game, registered before the first scene is built.
+#include "ads/ad_data.h"
+#include "content/level/hold_button.h"
+#include "content/level/level_route.h"
+#include "content/level/route_autopilot.h"
+#include "content/scene_builders.h"
+#include "kit/truck_catalog.h"
+#include "level/register_level_types.h"
+#include "progress/register_progress_types.h"
+#include "services/my_toast.h"
+
+namespace th::content {
+
+void registerGameTypes() {
+    registerKitTypes();
+    registerProgressTypes();
+    registerLevelTypes();
+    registerTypes<AdData, MyToast>();
+    registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
+}
+
+}  // namespace th::content

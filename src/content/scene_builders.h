@@ -1,0 +1,20 @@
+// The builder of each scene of the build list.
+#pragma once
+
+namespace th {
+class Runtime;
+}
+
+namespace th::content {
+
+// Build index 0: for now a splash whose only act is to open the menu on its first frame.
+void buildFirstScene(Runtime& runtime);
+// Build index 1: level map, garage, upgrades, settings.
+void buildMenuScene(Runtime& runtime);
+// Build indices 2 and 3: every level, by day or by night.
+void buildLevelScene(Runtime& runtime, bool night);
+
+// Registers every behaviour type the scenes use, so names and statics exist up front.
+void registerGameTypes();
+
+}  // namespace th::content

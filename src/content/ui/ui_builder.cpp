@@ -1,0 +1,89 @@
+#include "content/ui/ui_builder.h"
+
+#include "engine/log.h"
+
+namespace th::content::ui {
+
+SceneObject& panel(SceneObject& parent, std::string name, Rect rect, bool active) {
+    SceneObject& object = parent.createChild(std::move(name));
+    // A plain image without a sprite stands for the panel's background and carries its rectangle.
+    object.add<Image>().rect = rect;
+    object.setActive(active);
+    return object;
+}
+
+Text& text(SceneObject& parent, std::string name, Rect rect, std::string initial, float fontSize) {
+    Text& t = parent.createChild(std::move(name)).add<Text>();
+    t.rect = rect;
+    t.text = std::move(initial);
+    t.fontSize = fontSize;
+    return t;
+}
+
+Image& image(SceneObject& parent, std::string name, Rect rect, std::string sprite, float fill) {
+    Image& i = parent.createChild(std::move(name)).add<Image>();
+    i.rect = rect;
+    i.sprite = std::move(sprite);
+    i.fillAmount = fill;
+    return i;
+}
+
+Button& button(SceneObject& parent, std::string name, Rect rect, std::string label) {
+    SceneObject& object = parent.createChild(std::move(name));
+    Button& b = object.add<Button>();
+    b.rect = rect;
+    if (!label.empty()) text(object, "Label", rect, std::move(label), 28);
+    return b;
+}
+
+Slider& slider(SceneObject& parent, std::string name, Rect rect, float minValue, float maxValue, float value) {
+    Slider& s = parent.createChild(std::move(name)).add<Slider>();
+    s.rect = rect;
+    s.minValue = minValue;
+    s.maxValue = maxValue;
+    s.setValueSilently(value);
+    return s;
+}
+
+Toggle& toggle(SceneObject& parent, std::string name, Rect rect, bool on) {
+    Toggle& t = parent.createChild(std::move(name)).add<Toggle>();
+    t.rect = rect;
+    t.setIsOnSilently(on);
+    return t;
+}
+
+bool callByName(Behaviour& target, const std::string& operation, const Arg& argument) {
+    const TypeInfo* info = target.typeInfo();
+    const OperationInfo* op = info ? info->operation(operation) : nullptr;
+    if (!op) {
+        Log::warning("no operation " + std::string(target.typeName()) + "." + operation);
+        return false;
+    }
+    op->invoke(target, argument);
+    return true;
+}
+
+void onClick(Button& button, Behaviour& target, std::string operation, Arg argument) {
+    Ref<Behaviour> ref = target.ref<Behaviour>();
+    button.onClick.add([ref, operation = std::move(operation), argument = std::move(argument)] {
+        if (Behaviour* b = ref.get()) callByName(*b, operation, argument);
+    });
+}
+
+void onClick(Button& button, std::function<void()> action) { button.onClick.add(std::move(action)); }
+
+void onToggle(Toggle& toggle, Behaviour& target, std::string operation) {
+    Ref<Behaviour> ref = target.ref<Behaviour>();
+    toggle.onValueChanged.add([ref, operation = std::move(operation)](bool on) {
+        if (Behaviour* b = ref.get()) callByName(*b, operation, Arg{on});
+    });
+}
+
+void onSlide(Slider& slider, Behaviour& target, std::string operation) {
+    Ref<Behaviour> ref = target.ref<Behaviour>();
+    slider.onValueChanged.add([ref, operation = std::move(operation)](float value) {
+        if (Behaviour* b = ref.get()) callByName(*b, operation, Arg{value});
+    });
+}
+
+}  // namespace th::content::ui
