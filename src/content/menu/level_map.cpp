@@ -1,0 +1,66 @@
+// The level map of the menu: one button, lock and best-time text per level, and the map's bar.
+#include "content/menu/menu_parts.h"
+#include "content/ui/ui_builder.h"
+#include "progress/level_select.h"
+#include "progress/main_menu.h"
+#include "progress/main_utility.h"
+#include "progress/tobe_active.h"
+
+namespace th::content::menu {
+
+namespace {
+
+constexpr float kButtonSize = 180;
+constexpr float kButtonSpacing = 420;  // two levels per scroll step of about 900 units
+
+// Coins, night switch, video offer, settings, quit and privacy.
+void buildMapBar(MenuContext& menu, SceneObject& bar, LevelSelect& map) {
+    const MenuData& data = menu.data;
+    ui::text(bar, "Title", {60, 30, 800, 80}, data.text("levelMapTitle"), 56);
+    ui::image(bar, "CoinIcon", {1500, 40, 60, 60}, "coin");
+    map.TotalCoins = ui::text(bar, "Coins", {1570, 40, 300, 60}, "0", 44).ref<Text>();
+
+    Toggle& night = ui::toggle(bar, "NightMode", {60, 950, 120, 60}, false);
+    ui::text(night.object(), "Label", {190, 950, 300, 60}, data.text("nightMode"), 32);
+    ui::onToggle(night, map, "SetNightMode");
+    map.nightMode = night.ref<Toggle>();
+
+    Button& reward = ui::button(bar, "Reward", {1500, 120, 380, 80}, data.text("watchVideo"));
+    ui::onClick(reward, map, "Watchvideo");
+    reward.object().setActive(false);
+    map.Rewardbtn = reward.object().ref();
+
+    ui::onClick(ui::button(bar, "Settings", {1540, 950, 160, 80}, data.text("settings")), menu.utility,
+                "SetTrue", kSettingsPath);
+    ui::onClick(ui::button(bar, "Quit", {1720, 950, 160, 80}, data.text("quit")), menu.menu, "Exit");
+    ui::onClick(ui::button(bar, "Privacy", {1300, 950, 220, 80}, data.text("privacy")), menu.utility,
+                "PrivacyLink");
+}
+
+}  // namespace
+
+LevelSelect& buildLevelMap(MenuContext& menu) {
+    SceneObject& content = ui::panel(menu.root, "LevelMap", {0, 0, 1920, 1080});
+    auto& map = content.add<LevelSelect>();
+    map.LevelSelectMenu = content.ref();
+    map.ContentScroller = content.ref();
+    for (int n = 1; n <= menu.data.levelCount; ++n) {
+        // A winding road of buttons, up and down by turns.
+        const Rect at{200 + float(n - 1) * kButtonSpacing, n % 2 ? 620.0f : 380.0f, kButtonSize, kButtonSize};
+        Button& button = ui::button(content, "Level" + std::to_string(n), at, std::to_string(n));
+        ui::onClick(button, map, "SelectLevel", n);
+        ui::image(button.object(), "Lock", at, "lock");
+        map.Locks.push_back(button.object().child("Lock")->ref());
+        map.bestTime.push_back(
+            ui::text(button.object(), "Best", {at.x, at.y + kButtonSize, kButtonSize, 40}, "", 28)
+                .ref<Text>());
+    }
+
+    SceneObject& bar = ui::panel(menu.root, "MapBar", {0, 0, 1920, 1080});
+    buildMapBar(menu, bar, map);
+    // The bar stays in place while the map scrolls, and leaves with it.
+    content.add<TobeActive>().menuset = bar.ref();
+    return map;
+}
+
+}  // namespace th::content::menu

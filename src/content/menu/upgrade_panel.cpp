@@ -1,0 +1,68 @@
+// The garage's upgrade panel: engine, speed and fuel rows with levels, prices and buy buttons,
+// the coin labels and the video offer, as a sub-panel the upgrade button opens and closes.
+#include "content/menu/menu_parts.h"
+#include "content/ui/ui_builder.h"
+#include "progress/upgrade_system.h"
+
+namespace th::content::menu {
+
+namespace {
+
+struct RowSpec {
+    const char* name;  // object name and text id
+    const char* buyOp;
+    Ref<Text> UpgradeSystem::*levelText;
+    Ref<Text> UpgradeSystem::*priceText;
+};
+
+constexpr RowSpec kRows[] = {
+    {"Engine", "EngineUpgrade", &UpgradeSystem::EngineTXT, &UpgradeSystem::enginePriceText},
+    {"Speed", "SpeedUpgrade", &UpgradeSystem::SpeedTXT, &UpgradeSystem::speedPriceText},
+    {"Fuel", "FuelUpgrade", &UpgradeSystem::FuelTXT, &UpgradeSystem::fuelPriceText},
+};
+
+}  // namespace
+
+UpgradeSystem& buildUpgradePanel(MenuContext& menu, SceneObject& garage, const GarageWidgets& widgets) {
+    const MenuData& data = menu.data;
+    auto& upgrades = garage.add<UpgradeSystem>();
+    upgrades.maxUpgradeLevel = data.maxUpgradeLevel;
+    upgrades.enginePrice = data.enginePrice;
+    upgrades.speedPrice = data.speedPrice;
+    upgrades.fuelPrice = data.fuelPrice;
+    upgrades.Spwanpoint_vehicle = widgets.stand.ref();
+    upgrades.play_btn = widgets.playButton.ref();
+    upgrades.vichlepricetag = widgets.priceTag.ref();
+    upgrades.upgradebtn = widgets.upgradeButton.ref<Button>();
+    // The garage's own coin label: purchases and coin rewards both refresh it.
+    upgrades.ScoreTXT = widgets.coins.ref<Text>();
+
+    SceneObject& panel = ui::panel(garage, "Upgrades", {1160, 160, 700, 600}, false);
+    ui::text(panel, "Title", {1180, 170, 400, 60}, data.text("upgradeTitle"), 40);
+    upgrades.Score2TXT = ui::text(panel, "Coins", {1600, 170, 240, 60}, "0", 36).ref<Text>();
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const RowSpec& spec = kRows[i];
+        const float y = 260 + float(i) * 130;
+        SceneObject& row = ui::panel(panel, spec.name, {1180, y, 660, 110});
+        ui::text(row, "Name", {1180, y, 200, 50}, data.text(spec.name), 34);
+        upgrades.*(spec.levelText) = ui::text(row, "Level", {1180, y + 55, 200, 50}, "", 30).ref<Text>();
+        upgrades.*(spec.priceText) = ui::text(row, "Price", {1400, y + 30, 220, 50}, "", 34).ref<Text>();
+        Button& buy = ui::button(row, "Buy", {1640, y + 20, 200, 70}, "+");
+        ui::onClick(buy, upgrades, spec.buyOp);
+        // Refreshes the panel's second coin label, which the purchase itself leaves alone.
+        ui::onClick(buy, upgrades, "LoadUpgrade");
+    }
+    Button& reward = ui::button(panel, "Reward", {1180, 660, 420, 80}, data.text("watchVideo"));
+    ui::onClick(reward, upgrades, "Watchvideo");
+    reward.object().setActive(false);
+    upgrades.Rewardbtn = reward.object().ref();
+    ui::onClick(ui::button(panel, "Close", {1620, 660, 220, 80}, data.text("close")), upgrades,
+                "ToggleUpgradeMenu", kUpgradesPath);
+
+    // Opening the rows shows the levels of the truck now on the stand.
+    ui::onClick(widgets.upgradeButton, upgrades, "ToggleUpgradeMenu", kUpgradesPath);
+    ui::onClick(widgets.upgradeButton, upgrades, "LoadUpgrade");
+    return upgrades;
+}
+
+}  // namespace th::content::menu

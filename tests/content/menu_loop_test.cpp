@@ -1,0 +1,102 @@
+// The whole game loop through the real programs: the repository's console script plays it on a
+// fresh store with --strict (any failed check ends the run with status 1), and the game plays
+// it headless with --from-menu.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/game_fixture.h"
+
+namespace th::test {
+namespace {
+
+struct ConsoleRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a program with args, its standard output in a file of dir; the log stays out of it.
+ConsoleRun runProgram(const char* program, const TempDir& dir, std::vector<std::string> args) {
+    const std::string outPath = dir.file("stdout.txt");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, 0);
+        ::dup2(out, 1);
+        ::dup2(devNull, 2);
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ConsoleRun run;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    std::ifstream in(outPath);
+    std::ostringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+// Lines of a script that print an answer: neither blank nor a comment.
+std::size_t commandLines(const std::string& path) {
+    std::ifstream in(path);
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] != '#') ++count;
+    }
+    return count;
+}
+
+TEST(MenuLoopTest, ScriptPlaysTheWholeLoopOnAFreshStore) {
+    const std::string script = TRAILHAUL_SOURCE_DIR "/tests/content/scripts/menu_loop.txt";
+    TempDir dir;
+    const ConsoleRun run =
+        runProgram(TRAILHAUL_CONSOLE_BIN, dir, {"--strict", "--store", dir.file("loop.sqlite"), script});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
+    // Every command ran, up to the final quit.
+    std::istringstream lines(run.output);
+    std::size_t answers = 0;
+    for (std::string line; std::getline(lines, line);) ++answers;
+    EXPECT_EQ(answers, commandLines(script)) << run.output;
+}
+
+TEST(MenuLoopTest, GameFromTheMenuPlaysTheNextLevelEachStart) {
+    TempDir dir;
+    const std::string store = dir.file("game.sqlite");
+    struct Case {
+        int level;
+        const char* unlockedAfter;
+    };
+    for (const Case& c : {Case{1, "unlocked=2"}, Case{2, "unlocked=3"}}) {
+        const ConsoleRun run = runProgram(TRAILHAUL_RUN_BIN, dir, {"--from-menu", "--store", store});
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::istringstream lines(run.output);
+        std::string menu, result, map;
+        std::getline(lines, menu);
+        std::getline(lines, result);
+        std::getline(lines, map);
+        const std::string level = "level=" + std::to_string(c.level) + " ";
+        EXPECT_TRUE(menu.starts_with("menu: " + level)) << run.output;
+        EXPECT_TRUE(result.starts_with("result: finished " + level)) << run.output;
+        EXPECT_TRUE(map.starts_with("map: ")) << run.output;
+        EXPECT_NE(map.find(c.unlockedAfter), std::string::npos) << run.output;
+        EXPECT_NE(map.find("next=open"), std::string::npos) << run.output;
+        // The map shows the balance and the best time the run stored.
+        const auto coins = result.substr(result.find(" coins="));
+        EXPECT_NE(map.find(coins.substr(0, coins.find(' ', 1))), std::string::npos) << run.output;
+        const auto best = result.substr(result.find("best=") + 5, 5);
+        EXPECT_NE(map.find("best=" + best), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
+}  // namespace th::test
