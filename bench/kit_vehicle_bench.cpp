@@ -22,8 +22,8 @@ void BM_TruckPhysicsStep(benchmark::State& state) {
     th::registerKitTypes();
     auto terrain = th::sharedTerrain();
     rt.setPhysics(std::make_unique<th::BulletWorld>(terrain));
-    const auto& spec = th::truckCatalog().trucks[0];
-    const th::Vec3 start{40, terrain->height(40, 0) + spec.spawnHeight(), 0};
+    const auto& model = th::truckCatalog().trucks[0];
+    const th::Vec3 start{40, terrain->height(40, 0) + model.spawnHeight(), 0};
     th::SceneObject& truck = rt.instantiate(th::truckTemplate(0), start, {});
     auto* controller = truck.get<th::VehicleController>();
     // Circling over the hills at part throttle; put back at the start now and then.

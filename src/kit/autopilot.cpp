@@ -296,7 +296,7 @@ void Autopilot::onFixedUpdate() {
     if (!truck) return;
     AutopilotTuning& tune = driver_.tuning;
     tune.cruiseKmh = cruiseKmh;
-    tune.wheelBase = truck->spec().wheelBase;
+    tune.wheelBase = truck->model().wheelBase;
     tune.maxSteerAngle = truck->maxSteerAngle;
     tune.topSpeedKmh = truck->topSpeed;
     const Transform& t = truck->object().transform();

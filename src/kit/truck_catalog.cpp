@@ -1,4 +1,4 @@
-// Reading trucks.json into truck specs.
+// Reading trucks.json into truck models.
 #include "kit/truck_catalog.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ bool onlyKnown(const nlohmann::json& object, std::initializer_list<const char*> 
     return true;
 }
 
-std::optional<TruckSpec> parseTruck(const nlohmann::json& value, const std::string& where,
+std::optional<TruckModel> parseTruck(const nlohmann::json& value, const std::string& where,
                                     std::string* error) {
     JsonFields f(value, where, error);
     if (!f.ok()) return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<TruckSpec> parseTruck(const nlohmann::json& value, const std::stri
             f.fail(f.at(required), "missing");
             return std::nullopt;
         }
-    TruckSpec t;
+    TruckModel t;
     t.name = f.text("name", t.name);
     t.price = f.integer("price", 0, 0, 100000000);
     t.mass = f.number("mass", t.mass, 100, 100000);
@@ -95,7 +95,7 @@ std::optional<TruckSpec> parseTruck(const nlohmann::json& value, const std::stri
 TruckCatalog defaultCatalog() {
     TruckCatalog catalog;
     for (int i = 0; i < 10; ++i) {
-        TruckSpec t;
+        TruckModel t;
         t.name = "Truck " + std::to_string(i);
         t.engineTable.assign(11, t.enginePower);
         t.speedTable.assign(11, t.topSpeed);

@@ -9,12 +9,12 @@
 
 #include "engine/runtime.h"
 #include "engine/widgets.h"
-#include "kit/truck_spec.h"
+#include "kit/truck_model.h"
 
 namespace th {
 
 struct TruckCatalog {
-    std::vector<TruckSpec> trucks;  // index = truck number
+    std::vector<TruckModel> trucks;  // index = truck number
 };
 
 // nullopt and the reason (with the member's path) when the text or a value is bad.
@@ -30,14 +30,14 @@ struct TruckTemplateOptions {
 };
 
 // Truck n, built as:
-//   "Truck<n>" (tag "Player"): RigidBody (spec mass), box Collider (solid, so trigger volumes
+//   "Truck<n>" (tag "Player"): RigidBody (model mass), box Collider (solid, so trigger volumes
 //       see it), VehicleController, VehicleAudio, Horn, ColorLoader, UpgradeLoader
 //     "Body": Paint (the colour loader's material)
 //     "WheelFL", "WheelFR", "WheelRL", "WheelRR": wheel visuals placed from the simulation
 //     "Headlights": Light (on at night outside garage and menu scenes)
 //     "EngineSound", "HornSound", "HornRelease": AudioSource
-// The origin is the centre of mass; create it spec.spawnHeight() above the ground.
-Template truckTemplate(const TruckSpec& spec, int truckNumber, const std::vector<Color>& colors,
+// The origin is the centre of mass; create it model.spawnHeight() above the ground.
+Template truckTemplate(const TruckModel& model, int truckNumber, const std::vector<Color>& colors,
                        TruckTemplateOptions options = {});
 // From the shared catalogue and colour table; an unknown truck number logs an error and gives
 // truck 0.

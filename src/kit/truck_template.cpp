@@ -29,36 +29,36 @@ AudioSource& soundChild(SceneObject& root, const char* name, const char* clip, b
 
 }  // namespace
 
-Template truckTemplate(const TruckSpec& spec, int truckNumber, const std::vector<Color>& colors,
+Template truckTemplate(const TruckModel& model, int truckNumber, const std::vector<Color>& colors,
                        TruckTemplateOptions options) {
-    return makeTemplate("Truck" + std::to_string(truckNumber), [spec, truckNumber, colors,
+    return makeTemplate("Truck" + std::to_string(truckNumber), [model, truckNumber, colors,
                                                                 options](SceneObject& root) {
         root.setTag("Player");
         auto& body = root.add<RigidBody>();
-        body.mass = spec.mass;
-        auto& box = Collider::box(root, spec.chassisHalfExtents, false);
-        box.center = {0, spec.chassisLift, 0};
+        body.mass = model.mass;
+        auto& box = Collider::box(root, model.chassisHalfExtents, false);
+        box.center = {0, model.chassisLift, 0};
 
         auto& paint = root.createChild("Body").add<Paint>();
         paint.color = colors.empty() ? Color{} : colors.front();
-        const VehicleSetup setup = spec.vehicleSetup();
+        const VehicleSetup setup = model.vehicleSetup();
         static constexpr std::array<const char*, 4> kWheelNames{"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
         std::vector<ObjectRef> wheels;
         for (std::size_t i = 0; i < setup.wheels.size() && i < kWheelNames.size(); ++i) {
             SceneObject& wheel = root.createChild(kWheelNames[i]);
             wheel.transform().setLocalPosition(setup.wheels[i].connection -
-                                               Vec3{0, spec.suspensionRestLength, 0});
+                                               Vec3{0, model.suspensionRestLength, 0});
             wheels.push_back(wheel.ref());
         }
         auto& lights = root.createChild("Headlights").add<Light>();
         lights.enabled = false;
-        lights.object().transform().setLocalPosition({0, spec.chassisLift, spec.chassisHalfExtents.z});
+        lights.object().transform().setLocalPosition({0, model.chassisLift, model.chassisHalfExtents.z});
         auto& engine = soundChild(root, "EngineSound", "engine", true);
         auto& horn = soundChild(root, "HornSound", "horn", true);
         auto& hornRelease = soundChild(root, "HornRelease", "horn_release", false);
 
         auto& controller = root.add<VehicleController>();
-        controller.configure(spec);
+        controller.configure(model);
         controller.headlights = lights.ref<Light>();
         controller.wheels = wheels;
         root.add<VehicleAudio>().engineSound = engine.ref<AudioSource>();
@@ -70,9 +70,9 @@ Template truckTemplate(const TruckSpec& spec, int truckNumber, const std::vector
         colorLoader.colors = colors;
         colorLoader.material = paint.ref<Paint>();
         auto& upgrades = root.add<UpgradeLoader>();
-        upgrades.engineTable = spec.engineTable;
-        upgrades.speedTable = spec.speedTable;
-        upgrades.fuelTable = spec.fuelTable;
+        upgrades.engineTable = model.engineTable;
+        upgrades.speedTable = model.speedTable;
+        upgrades.fuelTable = model.fuelTable;
         upgrades.applyFuelInterval = options.applyFuelInterval;
     });
 }

@@ -33,14 +33,14 @@ float limiter(float speed, float limit) {
 
 }  // namespace
 
-void VehicleController::configure(const TruckSpec& spec) {
-    spec_ = spec;
-    setup_ = spec.vehicleSetup();
-    enginePower = spec.enginePower;
-    topSpeed = spec.topSpeed;
-    reverseSpeed = spec.reverseSpeed;
-    brakeForce = spec.brakeForce;
-    maxSteerAngle = spec.maxSteerAngle;
+void VehicleController::configure(const TruckModel& model) {
+    spec_ = model;
+    setup_ = model.vehicleSetup();
+    enginePower = model.enginePower;
+    topSpeed = model.topSpeed;
+    reverseSpeed = model.reverseSpeed;
+    brakeForce = model.brakeForce;
+    maxSteerAngle = model.maxSteerAngle;
 }
 
 void VehicleController::Move(float motor, float steer, float handBrake) {

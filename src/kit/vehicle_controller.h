@@ -5,7 +5,7 @@
 
 #include "engine/describe.h"
 #include "engine/media.h"
-#include "kit/truck_spec.h"
+#include "kit/truck_model.h"
 
 namespace th {
 
@@ -46,9 +46,9 @@ class VehicleController : public Behaviour {
     void Move(float motor, float steer, float handBrake);
     void Release() { Move(0, 0, 0); }
 
-    // Body and tuning from a truck spec (the truck template calls it).
-    void configure(const TruckSpec& spec);
-    const TruckSpec& spec() const { return spec_; }
+    // Body and tuning from a truck model (the truck template calls it).
+    void configure(const TruckModel& model);
+    const TruckModel& model() const { return spec_; }
     // Speed along the truck's forward axis at the last physics step, negative when reversing.
     float forwardSpeedKmh() const { return forwardKmh_; }
     // Current front-wheel angle in degrees (steering is rate-limited).
@@ -61,7 +61,7 @@ class VehicleController : public Behaviour {
     void onLateUpdate() override;
 
    private:
-    TruckSpec spec_;
+    TruckModel spec_;
     VehicleSetup setup_ = spec_.vehicleSetup();
     float steerRadians_ = 0;
     float forwardKmh_ = 0;

@@ -57,7 +57,7 @@ TEST_F(EconomyTest, TheSecondTruckIsEarnedInAHandfulOfLevels) {
 TEST_F(EconomyTest, UpgradesFitTheTrucksTablesAndOneFullSetCostsLessThanTheGamePays) {
     const TruckCatalog& catalog = truckCatalog();
     for (std::size_t n = 0; n < catalog.trucks.size(); ++n) {
-        const TruckSpec& truck = catalog.trucks[n];
+        const TruckModel& truck = catalog.trucks[n];
         // Level maxUpgradeLevel is looked up in each table when a level starts.
         for (const auto* table : {&truck.engineTable, &truck.speedTable, &truck.fuelTable})
             EXPECT_GT(table->size(), std::size_t(data.maxUpgradeLevel)) << truck.name;

@@ -84,7 +84,7 @@ TEST(BulletWorldTest, TeleportMovesTheTruckAndClearsItsSpeed) {
     truck.Move(1, 0, 0);
     fx.seconds(3);
     truck.Move(0, 0, 0);
-    const float ride = truck.spec().rideHeight();
+    const float ride = truck.model().rideHeight();
     truck.object().get<RigidBody>()->teleport({50, ride, -30}, Quat::euler(0, 90, 0));
     fx.seconds(1);
     const Vec3 p = positionOf(fx);

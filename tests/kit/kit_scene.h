@@ -53,9 +53,9 @@ inline GameFixture::Installer driveScene(DriveScene s) {
             static const auto flatGround = std::make_shared<const Terrain>(Terrain::flat(400, 2.0f, 0.0f));
             auto terrain = s.gameTerrain ? sharedTerrain() : flatGround;
             r.setPhysics(std::make_unique<BulletWorld>(terrain));
-            const auto& spec = truckCatalog().trucks.at(std::size_t(s.truck));
+            const auto& model = truckCatalog().trucks.at(std::size_t(s.truck));
             r.instantiate(truckTemplate(s.truck, s.options),
-                          {s.x, terrain->height(s.x, s.z) + spec.spawnHeight(), s.z},
+                          {s.x, terrain->height(s.x, s.z) + model.spawnHeight(), s.z},
                           Quat::euler(0, s.yaw, 0));
             if (s.keyboard) r.createObject("Keyboard").add<KeyboardDrive>();
         });

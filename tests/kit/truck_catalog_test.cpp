@@ -29,7 +29,7 @@ TEST(TruckCatalogTest, TenDistinctTrucksWithFullUpgradeTables) {
     EXPECT_EQ(catalog->trucks[0].price, 0);
     std::set<float> masses, powers;
     for (std::size_t i = 0; i < catalog->trucks.size(); ++i) {
-        const TruckSpec& t = catalog->trucks[i];
+        const TruckModel& t = catalog->trucks[i];
         if (i > 0) {
             EXPECT_GT(t.price, catalog->trucks[i - 1].price) << t.name;
         }
@@ -107,14 +107,14 @@ TEST(TruckCatalogTest, TemplateBuildsACompleteTruckThatTriggerVolumesSee) {
     GameFixture fx(driveScene({.truck = 3}));
     auto& truck = truckOf(fx);
     SceneObject& root = truck.object();
-    const TruckSpec& spec = truckCatalog().trucks[3];
+    const TruckModel& model = truckCatalog().trucks[3];
     EXPECT_EQ(root.name(), "Truck3");
     EXPECT_TRUE(root.compareTag("Player"));
     ASSERT_NE(root.get<RigidBody>(), nullptr);
-    EXPECT_EQ(root.get<RigidBody>()->mass, spec.mass);
+    EXPECT_EQ(root.get<RigidBody>()->mass, model.mass);
     ASSERT_NE(root.get<Collider>(), nullptr);
     EXPECT_FALSE(root.get<Collider>()->isTrigger);
-    EXPECT_EQ(root.get<Collider>()->halfExtents, spec.chassisHalfExtents);
+    EXPECT_EQ(root.get<Collider>()->halfExtents, model.chassisHalfExtents);
     EXPECT_NE(root.get<VehicleAudio>(), nullptr);
     EXPECT_NE(root.get<Horn>(), nullptr);
     EXPECT_NE(root.get<UpgradeLoader>(), nullptr);
@@ -123,7 +123,7 @@ TEST(TruckCatalogTest, TemplateBuildsACompleteTruckThatTriggerVolumesSee) {
     EXPECT_EQ(root.get<ColorLoader>()->material.get(), root.child("Body")->get<Paint>());
     EXPECT_EQ(truck.wheels.size(), 4u);
     EXPECT_NE(root.child("Headlights")->get<Light>(), nullptr);
-    EXPECT_EQ(truck.enginePower, spec.enginePower);
+    EXPECT_EQ(truck.enginePower, model.enginePower);
 
     SceneObject& gate = fx.rt().createObject("Gate");
     gate.transform().setPosition({0, 1, 15});
@@ -141,7 +141,7 @@ TEST(TruckCatalogTest, EveryTruckSettlesOnItsWheelsAndDrives) {
         auto& truck = truckOf(fx);
         fx.seconds(1.5);
         EXPECT_EQ(truck.wheelsOnGround(), 4) << n;
-        EXPECT_NEAR(positionOf(fx).y, truck.spec().rideHeight(), 0.05f) << n;
+        EXPECT_NEAR(positionOf(fx).y, truck.model().rideHeight(), 0.05f) << n;
         truck.Move(1, 0.3f, 0);
         fx.seconds(4);
         EXPECT_GT(std::hypot(positionOf(fx).x, positionOf(fx).z), 15.0f) << n;

@@ -53,17 +53,17 @@ TEST(UpgradeLoaderTest, AppliesTheStoredTrucksTablesInLevelScenesOnly) {
     for (const Case& c : cases) {
         // The run points the kit at the game's assets, so the catalogue is read after it.
         const Applied got = runLevel(c.scene, c.truck, c.levels);
-        const TruckSpec& spec = truckCatalog().trucks[std::size_t(c.truck)];
+        const TruckModel& model = truckCatalog().trucks[std::size_t(c.truck)];
         if (c.applies) {
-            EXPECT_EQ(got.power, spec.engineTable[std::size_t(c.levels.engine)]) << c.scene << " " << c.truck;
-            EXPECT_EQ(got.topSpeed, spec.speedTable[std::size_t(c.levels.speed)])
+            EXPECT_EQ(got.power, model.engineTable[std::size_t(c.levels.engine)]) << c.scene << " " << c.truck;
+            EXPECT_EQ(got.topSpeed, model.speedTable[std::size_t(c.levels.speed)])
                 << c.scene << " " << c.truck;
             ASSERT_TRUE(got.fuelInterval) << c.scene << " " << c.truck;
-            EXPECT_EQ(*got.fuelInterval, spec.fuelTable[std::size_t(c.levels.fuel)])
+            EXPECT_EQ(*got.fuelInterval, model.fuelTable[std::size_t(c.levels.fuel)])
                 << c.scene << " " << c.truck;
         } else {
-            EXPECT_EQ(got.power, spec.enginePower) << c.scene;
-            EXPECT_EQ(got.topSpeed, spec.topSpeed) << c.scene;
+            EXPECT_EQ(got.power, model.enginePower) << c.scene;
+            EXPECT_EQ(got.topSpeed, model.topSpeed) << c.scene;
             EXPECT_FALSE(got.fuelInterval) << c.scene;
         }
     }
@@ -72,9 +72,9 @@ TEST(UpgradeLoaderTest, AppliesTheStoredTrucksTablesInLevelScenesOnly) {
 TEST(UpgradeLoaderTest, ALevelOutsideATableIsAnErrorAndKeepsThatValue) {
     Log::capture().clear();
     const Applied got = runLevel("MainLevel", 1, {11, 2, -1});
-    const TruckSpec& spec = truckCatalog().trucks[1];
-    EXPECT_EQ(got.power, spec.enginePower);
-    EXPECT_EQ(got.topSpeed, spec.speedTable[2]);
+    const TruckModel& model = truckCatalog().trucks[1];
+    EXPECT_EQ(got.power, model.enginePower);
+    EXPECT_EQ(got.topSpeed, model.speedTable[2]);
     EXPECT_FALSE(got.fuelInterval);
     EXPECT_EQ(Log::capture().count("Engine1 = 11 is outside the engine table (11 levels)"), 1u);
     EXPECT_EQ(Log::capture().count("Fuel1 = -1 is outside the fuel table"), 1u);

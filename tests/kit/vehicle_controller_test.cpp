@@ -23,7 +23,7 @@ TEST(VehicleControllerTest, RestsOnItsWheelsThenDrivesStraightAndTurnsBothWays) 
         auto& truck = truckOf(fx);
         fx.seconds(1);
         EXPECT_EQ(truck.wheelsOnGround(), 4);
-        EXPECT_NEAR(positionOf(fx).y, truck.spec().rideHeight(), 0.03f);
+        EXPECT_NEAR(positionOf(fx).y, truck.model().rideHeight(), 0.03f);
         truck.Move(1, 0, 0);
         fx.seconds(3);
         truck.Move(1, c.steer, 0);
@@ -108,7 +108,7 @@ TEST(VehicleControllerTest, DrivesAndTurnsOnTheGameTerrain) {
     fx.seconds(3);
     const Vec3 p = positionOf(fx);
     EXPECT_GT(std::hypot(p.x - start.x, p.z - start.z), 12.0f);
-    EXPECT_NEAR(p.y, terrainHeight(p.x, p.z) + truck.spec().rideHeight(), 0.4f);
+    EXPECT_NEAR(p.y, terrainHeight(p.x, p.z) + truck.model().rideHeight(), 0.4f);
     const float heading = yawOf(truck);
     truck.Move(1, 1, 0);
     fx.seconds(1.5);

@@ -362,7 +362,7 @@ std::shared_ptr<const LevelLayout> levelLayout() {
     if (layout && loadedFrom == path) return layout;
     loadedFrom = path;
     float spawnHeight = 0;
-    for (const TruckSpec& truck : truckCatalog().trucks) spawnHeight = std::max(spawnHeight, truck.spawnHeight());
+    for (const TruckModel& truck : truckCatalog().trucks) spawnHeight = std::max(spawnHeight, truck.spawnHeight());
     std::string error;
     auto text = kit::readTextFile(path, &error);
     auto parsed = text ? parseLevelLayout(*text, *sharedTerrain(), spawnHeight, &error) : std::nullopt;

@@ -68,12 +68,12 @@ Template levelTruck(int number) {
     TruckTemplateOptions options;
     options.applyFuelInterval = &ItemManager::applyFuelInterval;
     Template base = truckTemplate(number, options);
-    const TruckSpec spec = truckCatalog().trucks[std::size_t(number)];
-    return makeTemplate(base->name, [base, spec](SceneObject& root) {
+    const TruckModel model = truckCatalog().trucks[std::size_t(number)];
+    return makeTemplate(base->name, [base, model](SceneObject& root) {
         base->build(root);
         SceneObject& collector = root.createChild("Collector");
         const float m = kCollectorMargin;
-        Collider::box(collector, spec.chassisHalfExtents + Vec3{m, m, m}, true).center = {0, spec.chassisLift, 0};
+        Collider::box(collector, model.chassisHalfExtents + Vec3{m, m, m}, true).center = {0, model.chassisLift, 0};
         collector.add<ItemTrigger>();
     });
 }

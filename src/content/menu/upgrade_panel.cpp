@@ -8,14 +8,14 @@ namespace th::content::menu {
 
 namespace {
 
-struct RowSpec {
+struct RowDef {
     const char* name;  // object name and text id
     const char* buyOp;
     Ref<Text> UpgradeSystem::*levelText;
     Ref<Text> UpgradeSystem::*priceText;
 };
 
-constexpr RowSpec kRows[] = {
+constexpr RowDef kRows[] = {
     {"Engine", "EngineUpgrade", &UpgradeSystem::EngineTXT, &UpgradeSystem::enginePriceText},
     {"Speed", "SpeedUpgrade", &UpgradeSystem::SpeedTXT, &UpgradeSystem::speedPriceText},
     {"Fuel", "FuelUpgrade", &UpgradeSystem::FuelTXT, &UpgradeSystem::fuelPriceText},
@@ -41,14 +41,14 @@ UpgradeSystem& buildUpgradePanel(MenuContext& menu, SceneObject& garage, const G
     ui::text(panel, "Title", {1180, 170, 400, 60}, data.text("upgradeTitle"), 40);
     upgrades.Score2TXT = ui::text(panel, "Coins", {1600, 170, 240, 60}, "0", 36).ref<Text>();
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
-        const RowSpec& spec = kRows[i];
+        const RowDef& model = kRows[i];
         const float y = 260 + float(i) * 130;
-        SceneObject& row = ui::panel(panel, spec.name, {1180, y, 660, 110});
-        ui::text(row, "Name", {1180, y, 200, 50}, data.text(spec.name), 34);
-        upgrades.*(spec.levelText) = ui::text(row, "Level", {1180, y + 55, 200, 50}, "", 30).ref<Text>();
-        upgrades.*(spec.priceText) = ui::text(row, "Price", {1400, y + 30, 220, 50}, "", 34).ref<Text>();
+        SceneObject& row = ui::panel(panel, model.name, {1180, y, 660, 110});
+        ui::text(row, "Name", {1180, y, 200, 50}, data.text(model.name), 34);
+        upgrades.*(model.levelText) = ui::text(row, "Level", {1180, y + 55, 200, 50}, "", 30).ref<Text>();
+        upgrades.*(model.priceText) = ui::text(row, "Price", {1400, y + 30, 220, 50}, "", 34).ref<Text>();
         Button& buy = ui::button(row, "Buy", {1640, y + 20, 200, 70}, "+");
-        ui::onClick(buy, upgrades, spec.buyOp);
+        ui::onClick(buy, upgrades, model.buyOp);
         // Refreshes the panel's second coin label, which the purchase itself leaves alone.
         ui::onClick(buy, upgrades, "LoadUpgrade");
     }

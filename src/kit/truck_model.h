@@ -10,7 +10,7 @@
 
 namespace th {
 
-struct TruckSpec {
+struct TruckModel {
     std::string name = "Truck";
     int price = 0;  // coins in the garage; truck 0 is free
 
