@@ -1,48 +1,14 @@
 // The whole game loop through the real programs: the repository's console script plays it on a
 // fresh store with --strict (any failed check ends the run with status 1), and the game plays
 // it headless with --from-menu.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "support/game_fixture.h"
+#include "support/program_run.h"
 
 namespace th::test {
 namespace {
-
-struct ConsoleRun {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a program with args, its standard output in a file of dir; the log stays out of it.
-ConsoleRun runProgram(const char* program, const TempDir& dir, std::vector<std::string> args) {
-    const std::string outPath = dir.file("stdout.txt");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int devNull = ::open("/dev/null", O_RDWR);
-        ::dup2(devNull, 0);
-        ::dup2(out, 1);
-        ::dup2(devNull, 2);
-        std::vector<char*> argv{const_cast<char*>(program)};
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ConsoleRun run;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    std::ifstream in(outPath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    return run;
-}
 
 // Lines of a script that print an answer: neither blank nor a comment.
 std::size_t commandLines(const std::string& path) {
@@ -58,7 +24,7 @@ std::size_t commandLines(const std::string& path) {
 TEST(MenuLoopTest, ScriptPlaysTheWholeLoopOnAFreshStore) {
     const std::string script = TRAILHAUL_SOURCE_DIR "/tests/content/scripts/menu_loop.txt";
     TempDir dir;
-    const ConsoleRun run =
+    const ProgramRun run =
         runProgram(TRAILHAUL_CONSOLE_BIN, dir, {"--strict", "--store", dir.file("loop.sqlite"), script});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
@@ -77,7 +43,7 @@ TEST(MenuLoopTest, GameFromTheMenuPlaysTheNextLevelEachStart) {
         const char* unlockedAfter;
     };
     for (const Case& c : {Case{1, "unlocked=2"}, Case{2, "unlocked=3"}}) {
-        const ConsoleRun run = runProgram(TRAILHAUL_RUN_BIN, dir, {"--from-menu", "--store", store});
+        const ProgramRun run = runProgram(TRAILHAUL_RUN_BIN, dir, {"--from-menu", "--store", store});
         EXPECT_EQ(run.status, 0) << run.output;
         std::istringstream lines(run.output);
         std::string menu, result, map;
