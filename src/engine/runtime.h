@@ -140,6 +140,8 @@ private:
     bool destroyTree(SceneObject& object);
     void performSceneLoad();
     void goLive(SceneObject& root);
+    template <class T, class Visit>
+    void forEachActive(Visit&& visitOne) const;
     bool visit(const std::vector<std::shared_ptr<SceneObject>>& list,
                const std::function<bool(SceneObject&)>& visitor) const;
     bool visitTree(SceneObject& object, const std::function<bool(SceneObject&)>& visitor) const;
@@ -175,9 +177,9 @@ private:
     std::uint64_t hierarchyEpoch_ = 0;
 };
 
-template <class T>
-T* Runtime::findObjectOfType() const {
-    T* found = nullptr;
+// Walks the active components of type T (behaviours only when enabled); visit returns false to stop.
+template <class T, class Visit>
+void Runtime::forEachActive(Visit&& visitOne) const {
     auto visitor = [&](SceneObject& object) {
         if (!object.activeInHierarchy() || object.markedForDestruction()) return true;
         for (const auto& c : object.components()) {
@@ -186,31 +188,30 @@ T* Runtime::findObjectOfType() const {
             if constexpr (std::is_base_of_v<Behaviour, T>) {
                 if (!t->isActiveAndEnabled()) continue;
             }
-            found = t;
-            return false;
+            if (!visitOne(*t)) return false;
         }
         return true;
     };
     visit(roots_, visitor) && visit(survivors_, visitor);
+}
+
+template <class T>
+T* Runtime::findObjectOfType() const {
+    T* found = nullptr;
+    forEachActive<T>([&](T& t) {
+        found = &t;
+        return false;
+    });
     return found;
 }
 
 template <class T>
 std::vector<T*> Runtime::findObjectsOfType() const {
     std::vector<T*> found;
-    auto visitor = [&](SceneObject& object) {
-        if (!object.activeInHierarchy() || object.markedForDestruction()) return true;
-        for (const auto& c : object.components()) {
-            auto* t = dynamic_cast<T*>(c.get());
-            if (!t) continue;
-            if constexpr (std::is_base_of_v<Behaviour, T>) {
-                if (!t->isActiveAndEnabled()) continue;
-            }
-            found.push_back(t);
-        }
+    forEachActive<T>([&](T& t) {
+        found.push_back(&t);
         return true;
-    };
-    visit(roots_, visitor) && visit(survivors_, visitor);
+    });
     return found;
 }
 
