@@ -24,6 +24,8 @@ struct LevelCase {
     int level;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* out) { *out << (c.night ? "night" : "day") << " level " << c.level; }
+
 std::string caseName(const testing::TestParamInfo<LevelCase>& info) {
     return std::string(info.param.night ? "Night" : "Day") + "Level" + std::to_string(info.param.level);
 }

@@ -233,6 +233,9 @@ struct BadFile {
     std::function<void(const std::string& aside)> check;
 };
 
+// Test listings show the case by name rather than its bytes.
+void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+
 std::string garbage() {
     std::string bytes(8192, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 13);
