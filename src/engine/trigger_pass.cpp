@@ -49,13 +49,14 @@ void TriggerPass::remove(Collider& collider) {
 void TriggerPass::run() {
     // Only colliders carried by a rigid body move; contacts between two unmoving colliders are
     // never looked for.
-    std::vector<Collider*> moving;
+    // Kept between passes so a physics step allocates nothing.
+    moving_.clear();
     for (Collider* c : colliders_)
-        if (c->body()) moving.push_back(c);
+        if (c->body()) moving_.push_back(c);
 
     current_.clear();
     std::vector<std::pair<Collider*, Collider*>> entered;
-    for (Collider* a : moving) {
+    for (Collider* a : moving_) {
         const RigidBody* bodyA = a->body();
         const Vec3 ca = a->worldCenter();
         const float ra = a->boundingRadius();

@@ -28,6 +28,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Pair> touching_;  // sorted; pairs that overlapped at the last pass
     std::vector<Pair> current_;
+    std::vector<Collider*> moving_;  // this pass's colliders carried by a body
 };
 
 }  // namespace th

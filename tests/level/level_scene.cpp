@@ -81,6 +81,17 @@ void buildLevelObject(SceneObject& level) {
             kPickupScore;
 }
 
+// Five scenery variants, inactive as authored, for the loader to choose from.
+void buildSceneryOnly(Runtime& rt) {
+    SceneObject& scenery = rt.createObject("Scenery");
+    auto& loader = scenery.add<LevelLoader>();
+    for (int i = 0; i < 5; ++i) {
+        SceneObject& variant = scenery.createChild("Variant" + std::to_string(i));
+        variant.setActive(false);
+        loader.Levels.push_back(variant.ref());
+    }
+}
+
 void buildLevelScene(Runtime& rt) {
     SceneObject& ui = rt.createObject("UI");
     auto timer = widget<Text>(ui, "Timer");
@@ -123,13 +134,7 @@ void buildLevelScene(Runtime& rt) {
         controller.Levelobj.push_back(level.ref());
     }
 
-    SceneObject& scenery = rt.createObject("Scenery");
-    auto& loader = scenery.add<LevelLoader>();
-    for (int i = 0; i < 5; ++i) {
-        SceneObject& variant = scenery.createChild("Variant" + std::to_string(i));
-        variant.setActive(false);
-        loader.Levels.push_back(variant.ref());
-    }
+    buildSceneryOnly(rt);
 
     SceneObject& controls = rt.createObject("Controls");
     auto& input = controls.add<InputSystem>();
@@ -160,15 +165,6 @@ void buildLevelScene(Runtime& rt) {
     rt.createObject("Results").add<Resultmanager>();
 }
 
-void buildSceneryOnly(Runtime& rt) {
-    SceneObject& scenery = rt.createObject("Scenery");
-    auto& loader = scenery.add<LevelLoader>();
-    for (int i = 0; i < 5; ++i) {
-        SceneObject& variant = scenery.createChild("Variant" + std::to_string(i));
-        variant.setActive(false);
-        loader.Levels.push_back(variant.ref());
-    }
-}
 
 }  // namespace
 
