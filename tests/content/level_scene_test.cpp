@@ -256,6 +256,46 @@ TEST(LevelSceneTest, OnScreenControlsDriveTheInput) {
     EXPECT_EQ(fx.rt().clock().timeScale(), 1.0f);
 }
 
+// A press that starts on the steering wheel steers; it once turned the free camera as well.
+TEST(LevelSceneTest, APressOnTheSteeringWheelSteersWithoutTurningTheFreeCamera) {
+    GameFixture fx(gameContent());
+    fx.prefs().setInt(keys::Controll.name, InputSystem::kWheel);
+    startLevel(fx, 1);
+    fx.frames(1);
+    ASSERT_TRUE(fx.active("Canvas/MobileControls/SteeringWheel"));
+    const Rect wheel = fx.get("Canvas/MobileControls/SteeringWheel").get<Image>()->rect;
+    const float cx = wheel.x + wheel.width / 2, cy = wheel.y + wheel.height / 2;
+    const Quat before = fx.get("CameraRig/FreeCamera").transform().rotation();
+    fx.rt().input().pointerDown(cx + wheel.width / 4, cy);
+    fx.frames(1);
+    for (int step = 1; step <= 6; ++step) {
+        fx.rt().input().pointerMove(cx + wheel.width / 4 - float(step) * 10, cy + float(step) * 15);
+        fx.frames(1);
+    }
+    EXPECT_GT(fx.rt().findObjectOfType<InputSystem>()->steerInput, 0.1f);
+    const Quat after = fx.get("CameraRig/FreeCamera").transform().rotation();
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y);
+    EXPECT_FLOAT_EQ(after.z, before.z);
+    EXPECT_FLOAT_EQ(after.w, before.w);
+}
+
+// Giving up the resume offer closes it: its video button cannot be pressed under the fail panel.
+TEST(LevelSceneTest, GivingUpClosesTheResumeOffer) {
+    GameFixture fx(gameContent());
+    startLevel(fx, 3);
+    SceneObject* truck = fx.rt().findWithTag("Player");
+    ASSERT_NE(truck, nullptr);
+    Pause::Playfromsavepoint = true;  // a save point was reached
+    fx.enterTrigger(*truck, fx.get("Level/Level3/FailAreas/SeaNorth"));
+    fx.frames(1);
+    ASSERT_TRUE(fx.active("Canvas/ResumeOffer"));
+    fx.press("Canvas/ResumeOffer/GiveUp");
+    EXPECT_TRUE(fx.active("Canvas/LevelFail"));
+    EXPECT_FALSE(fx.active("Canvas/ResumeOffer"));
+    EXPECT_FALSE(fx.get("Canvas/ResumeOffer/WatchVideo").get<Button>()->press());
+}
+
 class DayNightTest : public testing::TestWithParam<bool> {};
 
 TEST_P(DayNightTest, NightDimsTheSunAndLightsTheTruck) {

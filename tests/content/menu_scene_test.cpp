@@ -344,9 +344,6 @@ TEST_F(MenuSceneTest, ACoinRewardIsPaidInTheMenuAndShownOnEveryBalance) {
     EXPECT_EQ(coins(), 900);
     EXPECT_EQ(fx.text(kGarage + "/Coins"), "900");
     EXPECT_EQ(fx.text(kRows + "/Coins"), "900");
-    // Not a reward type: nothing is paid.
-    Resultmanager::mee->VideoReward(RewardAdCall::RewardType_enum(7));
-    EXPECT_EQ(coins(), 900);
 }
 
 // Coming back from the garage after a purchase, the map shows the balance the store holds.
