@@ -25,6 +25,7 @@
 #include "level/pause.h"
 #include "level/savepoint_trig.h"
 #include "level/vehicle_spawner.h"
+#include "progress/fps_display.h"
 #include "level_fixture.h"
 
 namespace th::test {
@@ -294,6 +295,38 @@ TEST(LevelSceneTest, GivingUpClosesTheResumeOffer) {
     EXPECT_TRUE(fx.active("Canvas/LevelFail"));
     EXPECT_FALSE(fx.active("Canvas/ResumeOffer"));
     EXPECT_FALSE(fx.get("Canvas/ResumeOffer/WatchVideo").get<Button>()->press());
+}
+
+// The stored display settings apply in the levels as in the menu, by day and by night, on each
+// camera the player can switch to.
+TEST(LevelSceneTest, StoredDisplaySettingsApplyAtLevelStart) {
+    struct Case {
+        int flag;
+        bool on;
+        float viewDistance;
+        bool night;
+    };
+    for (const Case& c : {Case{3, true, 512.0f, false}, Case{0, false, 430.0f, false}, Case{3, true, 250.0f, true},
+                          Case{1, false, 1000.0f, true}}) {
+        const std::string context = "flag " + std::to_string(c.flag) + (c.night ? " night" : " day");
+        GameFixture fx(gameContent());
+        fx.prefs().setInt(keys::AmbientSound.name, c.flag);
+        fx.prefs().setInt(keys::Bloom.name, c.flag);
+        fx.prefs().setInt(keys::ShowFPS.name, c.flag);
+        fx.prefs().setFloat(keys::ViewDistance.name, c.viewDistance);
+        startLevel(fx, 1, c.night);
+        EXPECT_EQ(fx.get("Display/AmbientSound").get<AudioSource>()->isPlaying(), c.on) << context;
+        EXPECT_FALSE(fx.active("Display/Overlay")) << context;
+        EXPECT_EQ(fx.get("Display/FPS").get<FPSDisplay>()->enabled(), c.on) << context;
+        for (const char* camera : {"Main Camera", "BonnetCamera", "FreeCamera"}) {
+            SceneObject& object = fx.get(std::string("CameraRig/") + camera);
+            EXPECT_TRUE(object.activeSelf()) << context << " " << camera;
+            EXPECT_FLOAT_EQ(object.get<Camera>()->farClipPlane, c.viewDistance) << context << " " << camera;
+            EXPECT_EQ(object.get<ImageEffect>()->enabled, c.on) << context << " " << camera;
+            fx.press("Canvas/HUD/CameraButton");  // on to the next camera
+            fx.frames(1);
+        }
+    }
 }
 
 class DayNightTest : public testing::TestWithParam<bool> {};
