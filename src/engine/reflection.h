@@ -41,6 +41,8 @@ struct RoutineInfo {
 struct FieldReading {
     std::string text;
     SceneObject* object = nullptr;
+    // For a reference to a behaviour (a registered instance, say): the behaviour itself.
+    Behaviour* behaviour = nullptr;
 };
 
 struct FieldInfo {
