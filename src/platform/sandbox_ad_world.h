@@ -58,7 +58,9 @@ struct SandboxAdScreen {
 class SandboxAdWorld {
 public:
     static constexpr double kDefaultLatencySeconds = 0.5;
-    static constexpr double kVideoSeconds = 15.0;
+    // A house video: shorter than the level's seven-second resume offer, so watching it to the end
+    // in the window still brings the truck back.
+    static constexpr double kVideoSeconds = 5.0;
     // Placement names as the sandbox's unityads dashboard would define them.
     static constexpr std::string_view kUnityDefaultPlacement = "video";
     static constexpr std::string_view kUnityRewardedPlacement = "rewardedVideo";
