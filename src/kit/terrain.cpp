@@ -260,6 +260,8 @@ bool Terrain::inBounds(float x, float z) const {
 }
 
 float Terrain::height(float x, float z) const {
+    // The clamps below let a NaN through, and it would index far outside the grid.
+    if (!std::isfinite(x) || !std::isfinite(z)) return std::numeric_limits<float>::quiet_NaN();
     const float last = float(samples_ - 1);
     const float gx = std::clamp((x + halfExtent()) / spacing_, 0.0f, last);
     const float gz = std::clamp((z + halfExtent()) / spacing_, 0.0f, last);
