@@ -31,6 +31,10 @@ struct TerrainParams {
     static constexpr std::size_t kMaxRoads = 16;
     static constexpr std::size_t kMaxRoadPoints = 256;
     static constexpr std::size_t kMaxValleys = 64;
+    // Roughly the grid-cell visits generation takes; a file asking for more than
+    // kMaxGenerationWork is refused (the game's terrain takes about 1.5 million).
+    double generationWork() const;
+    static constexpr double kMaxGenerationWork = 2e7;
 
     int samples = 256;     // height samples per side; the grid is samples x samples
     float spacing = 2.0f;  // metres between samples

@@ -93,6 +93,12 @@ std::optional<TerrainParams> Terrain::parseParams(const std::string& jsonText, s
             }
     }
     if (!f.ok()) return std::nullopt;
+    if (const double work = p.generationWork(); work > TerrainParams::kMaxGenerationWork) {
+        f.fail("terrain", "too much to generate: about " + std::to_string(std::llround(work / 1e6)) +
+                              " million cell visits (samples, octaves, valleys, roads and their width), at most " +
+                              std::to_string(std::llround(TerrainParams::kMaxGenerationWork / 1e6)) + " million");
+        return std::nullopt;
+    }
     return p;
 }
 

@@ -102,6 +102,11 @@ TEST(TerrainTest, RefusesBadParameters) {
          "terrain.roads[0].points[1]: x and z must be within the terrain, from -255 to 255, got [4000,0]"},
         {R"({"roads": [{"points": [[0, 0], [0, 1e308]]}]})", "terrain.roads[0].points[1]: coordinates must be from"},
         {R"({"roads": [{"points": [[0, 0], [0, -256]]}]})", "terrain.roads[0].points[1]: x and z must be within"},
+        // Within every single bound, yet minutes of generation together.
+        {R"({"samples": 2049, "hills": {"octaves": 8}})", "terrain: too much to generate"},
+        {R"({"samples": 2049, "spacing": 0.2, "roads": [{"halfWidth": 100, "shoulder": 1000,
+             "points": [[-100, -100], [100, -100], [100, 100], [-100, 100]]}]})",
+         "terrain: too much to generate"},
         {R"({"roads": [{"points": [[0, 0], [1]]}]})", "terrain.roads[0].points[1]: expected [x, z]"},
         {R"({"valleys": [{"radius": 0}]})", "terrain.valleys[0].radius: must be from"},
     };
