@@ -159,6 +159,9 @@ TEST(StoreTrouble, NoFileHandlesLeftLeavesTheStoreInPlaceForTheNextStart) {
 
     ChildLimits limits;
     limits.openFiles = 5;  // ulimit -n 5: the store's main file and log fit, its index does not
+    // UBSan checks a pointer by writing it to a pipe of its own; with no descriptors left that
+    // fails and it reports a bad object where there is none. Report, but do not stop.
+    limits.environment = {"UBSAN_OPTIONS=halt_on_error=0"};
     const ProgramRunWithErrors starved = runGame(dir, store, limits);
     EXPECT_EQ(starved.status, kStoreNotSaved) << starved.output << starved.errors;
     EXPECT_NE(starved.errors.find("[error] prefs store: cannot use " + store), std::string::npos) << starved.errors;

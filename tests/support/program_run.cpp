@@ -63,6 +63,7 @@ ProgramRunWithErrors runProgramLimited(const std::string& program, const TempDir
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::close_range(3, ~0u, 0);
+        for (const std::string& entry : limits.environment) ::putenv(const_cast<char*>(entry.c_str()));
         if (limits.openFiles >= 0) {
             const rlimit r{rlim_t(limits.openFiles), rlim_t(limits.openFiles)};
             ::setrlimit(RLIMIT_NOFILE, &r);

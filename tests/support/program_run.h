@@ -21,6 +21,7 @@ ProgramRun runProgram(const std::string& program, const TempDir& dir, std::vecto
 struct ChildLimits {
     long openFiles = -1;  // RLIMIT_NOFILE; -1 leaves it
     long fileSize = -1;   // RLIMIT_FSIZE in bytes (SIGXFSZ ignored, so writes fail with EFBIG); -1 leaves it
+    std::vector<std::string> environment;  // NAME=VALUE entries added for the child
 };
 
 struct ProgramRunWithErrors : ProgramRun {
