@@ -33,7 +33,7 @@ const char* kUsage =
     "                        next=open|locked best=MM:SS' line after it\n"
     "  --store PATH          preferences store file (default: $TRAILHAUL_STORE, else the data folder)\n"
     "  --time-limit SECONDS  simulated seconds before the run ends as stuck (default 900)\n"
-    "  --verbose             log lines to standard error\n"
+    "  --verbose             warnings and information to standard error too (errors always)\n"
     "Prints one line: 'result: finished level=L truck=T time=MM:SS best=MM:SS coins=N unlocked=U'\n"
     "or 'result: failed level=L truck=T reason=fail-area|fuel|stuck coins=N unlocked=U'.\n"
     "Exit status: 0 finished, 1 failed, 2 bad usage, 3 the store could not save everything\n"
@@ -130,14 +130,11 @@ int main(int argc, char** argv) {
         play.timeLimitSeconds = options->timeLimit;
         return withStoreStatus(runtime, playFromMenu(runtime, play));
     }
-    th::content::PlayResult result;
     th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
-    {
-        th::content::installGame(runtime);
-        th::content::HeadlessPlayOptions play;
-        play.timeLimitSeconds = options->timeLimit;
-        result = th::content::playStoredLevel(runtime, play);
-    }
+    th::content::installGame(runtime);
+    th::content::HeadlessPlayOptions play;
+    play.timeLimitSeconds = options->timeLimit;
+    const th::content::PlayResult result = th::content::playStoredLevel(runtime, play);
     runtime.shutdown();  // the store is committed before the line is printed
     std::cout << th::content::resultLine(result) << std::endl;
     return withStoreStatus(runtime, result.finished ? 0 : 1);

@@ -32,7 +32,7 @@ struct TerrainParams {
     static constexpr std::size_t kMaxRoadPoints = 256;
     static constexpr std::size_t kMaxValleys = 64;
     // Roughly the grid-cell visits generation takes; a file asking for more than
-    // kMaxGenerationWork is refused (the game's terrain takes about 1.5 million).
+    // kMaxGenerationWork is refused (the game's terrain takes about 1.9 million).
     double generationWork() const;
     static constexpr double kMaxGenerationWork = 2e7;
 
