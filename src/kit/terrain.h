@@ -34,7 +34,7 @@ struct TerrainParams {
     // Roughly the grid-cell visits generation takes; a file asking for more than
     // kMaxGenerationWork is refused (the game's terrain takes about 1.9 million).
     double generationWork() const;
-    static constexpr double kMaxGenerationWork = 2e7;
+    static constexpr double kMaxGenerationWork = 1e7;
 
     int samples = 256;     // height samples per side; the grid is samples x samples
     float spacing = 2.0f;  // metres between samples
