@@ -3,6 +3,8 @@ trailhaul_packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # asset-file fuzz targets (libFuzzer) and the ThreadSanitizer runtime for the threaded tests
+  clang-14 libclang-rt-14-dev libtsan2
 )
 
 trailhaul_ensure_packages() {
