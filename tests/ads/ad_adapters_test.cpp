@@ -221,6 +221,15 @@ TEST_F(AdAdaptersTest, TheRewardPaidIsThatOfTheLastRequest) {
     EXPECT_EQ(ads.coins(), 250);
 }
 
+TEST_F(AdAdaptersTest, ARewardTypeWithoutAMemberToastsItsNumberAndPaysNothing) {
+    // A control can pass any integer; the toast must not name a reward that is not paid.
+    ads.ad().ShowIronSourceRewardVideo(Reward(2));
+    ads.world().finish();
+    ads.frames(1);
+    EXPECT_EQ(ads.toasts(), std::vector<std::string>{"Reward Ad Done 2"});
+    EXPECT_EQ(ads.coins(), 0);
+}
+
 TEST_F(AdAdaptersTest, OneRewardPerEventHoweverOftenTheNetworksStarted) {
     for (int i = 0; i < 3; ++i) ads.ad().StartIntilizeAds();
     ads.seconds(1);
