@@ -3,6 +3,8 @@ trailhaul_packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev ca-certificates  # web requests (remote data, backend, pictures)
+  libcpp-httplib-dev  # the dev server
 )
 
 trailhaul_ensure_packages() {
