@@ -5,6 +5,8 @@ trailhaul_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev ca-certificates  # web requests (remote data, backend, pictures)
   libcpp-httplib-dev  # the dev server
+  libstb-dev  # picture decoding
+  libsystemd-dev  # the device id, derived from the machine id per application
 )
 
 trailhaul_ensure_packages() {
