@@ -4,10 +4,11 @@
 // that is at the end of the first frame.
 //
 // Objects:
-//   Ads                     AdData, AppChecker, DontDestroyObj (survives every later load)
+//   Ads                     AdData, AppChecker, PlayFabManager, DontDestroyObj (survives every
+//                           later load, so a late backend answer still reaches the configuration)
 //   Splash                  GamePromotion
 //   Splash/Logo             the splash logo (AdData.logo)
-//   Splash/Remote           JsonReader, PlayFabManager
+//   Splash/Remote           JsonReader
 //   Splash/Promotion        the promotion panel, inactive until shown
 //     Picture               image of the promoted game (GameInfo[0])
 //     Title, Info           texts
@@ -35,6 +36,7 @@ void buildFirstScene(Runtime& runtime) {
     AdData& adData = ads.add<AdData>();
     adData.Addtoadddelay = float(settings.Addtoadddelay);
     ads.add<AppChecker>();
+    ads.add<PlayFabManager>().mPlayFabId = settings.backendTitleId;
     ads.add<DontDestroyObj>();
 
     SceneObject& splash = runtime.createObject("Splash");
@@ -46,7 +48,6 @@ void buildFirstScene(Runtime& runtime) {
     JsonReader& reader = remote.add<JsonReader>();
     reader.Json_MGameUrl = settings.gameDataUrl;
     reader.Json_CommonUrl = settings.commonDataUrl;
-    remote.add<PlayFabManager>().mPlayFabId = settings.backendTitleId;
 
     SceneObject& panel = ui::panel(splash, "Promotion", {360, 140, 1200, 800}, false);
     ui::image(panel, "Picture", {40, 40, 1120, 500});
