@@ -57,10 +57,13 @@ bool JsonReader::applyDocument(const std::string& body, Document which) {
     return false;
 }
 
-void JsonReader::leaveForMenu() {
-    if (AdData* ad = AdData::mee.get()) {
+void JsonReader::hideLogo() {
+    if (AdData* ad = AdData::mee.get())
         if (SceneObject* logo = ad->logo.get()) logo->setActive(false);
-    }
+}
+
+void JsonReader::leaveForMenu() {
+    hideLogo();
     runtime().loadScene(1);
     if (AdData* ad = AdData::mee.get()) ad->StartIntilizeAds();
 }
@@ -73,10 +76,13 @@ Routine JsonReader::DownloadGameData() {
     if (request->transportError()) {
         IsNetAvailable = false;
         logDownloadError(*request);
-        if (GamePromotion* promotion = GamePromotion::mee.get())
+        if (GamePromotion* promotion = GamePromotion::mee.get()) {
             promotion->ShowMenuAd();
-        else
-            leaveForMenu();  // no promotion in this scene: the menu all the same
+        } else {
+            // No promotion in this scene: the menu all the same, as the promotion would load it.
+            hideLogo();
+            runtime().loadScene(1);
+        }
         co_return;
     }
     IsNetAvailable = true;
@@ -117,9 +123,7 @@ Routine JsonReader::DownloadCommonGameData() {
         if (LoadImageData* loader = LoadImageData::mee.get())
             loader->LoadImageNow(AdData::MenuAdImage, AdData::MenuAd_Image);
     } else {
-        if (AdData* ad = AdData::mee.get()) {
-            if (SceneObject* logo = ad->logo.get()) logo->setActive(false);
-        }
+        hideLogo();
         runtime().loadScene(1);
     }
     if (AdData* ad = AdData::mee.get()) ad->StartIntilizeAds();

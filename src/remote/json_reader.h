@@ -41,6 +41,7 @@ private:
     void logDownloadError(const WebRequest& request);
     // Where the start-up goes when a document did not lead anywhere: the menu, ads started.
     void leaveForMenu();
+    void hideLogo();
 };
 
 }  // namespace th

@@ -30,6 +30,7 @@ TEST_P(GameDocument, AppliesWhatTheGameWouldAndReachesTheMenu) {
     start.start();
     ASSERT_TRUE(start.reachesMenu());
     EXPECT_TRUE(JsonReader::IsNetAvailable);
+    EXPECT_TRUE(start.networksStarted()) << "StartIntilizeAds again once the document is through";
     EXPECT_FALSE(start.rt().findPath("Splash/Logo")) << "the first scene is gone";
     GetParam().check();
 }
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"CooldownSetsBothInstanceFields", doc(entry("AddtoAddDelay", "45")),
                      [] {
                          ASSERT_TRUE(AdData::mee.get());
-                         EXPECT_FLOAT_EQ(AdData::mee->Addtoadddelay, 45.0f);
+                         EXPECT_LE(AdData::mee->Addtoadddelay, 45.0f) << "counting down since";
+                         EXPECT_GT(AdData::mee->Addtoadddelay, 43.0f);
                          EXPECT_FLOAT_EQ(AdData::mee->Readadtoaddelay, 45.0f);
                      }},
         DocumentCase{"FractionForAnIntegerStopsTheDocument",
@@ -108,6 +110,7 @@ TEST(GameDocumentTransport, ErrorKeepsTheNetworkUnavailableAndTheDefaults) {
     start.start();
     ASSERT_TRUE(start.reachesMenu());
     EXPECT_FALSE(JsonReader::IsNetAvailable);
+    EXPECT_FALSE(start.networksStarted());
     EXPECT_EQ(AdData::isinSale, "false");
     EXPECT_EQ(Log::capture().count("Download Error: "), 1u);
     EXPECT_EQ(Log::capture().count("Using stale data version: "), 1u);
