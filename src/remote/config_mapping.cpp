@@ -67,8 +67,8 @@ std::vector<std::string> keysOf(const std::vector<KeyRule>& rules) {
 
 const char* kindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Integer: return "integer";
-        case FieldKind::Decimal: return "decimal";
+        case FieldKind::Integer: return "an integer";
+        case FieldKind::Decimal: return "a decimal";
         default: return "text";
     }
 }
@@ -99,7 +99,7 @@ Verdict mapEntry(const DocumentEntry& entry, const std::vector<KeyRule>& rules) 
         auto w = convert(field, instance, rule->kind, entry.value);
         if (!w)
             return {Outcome::Stop, {},
-                    "\"" + entry.value + "\" is not a " + std::string(kindName(rule->kind)) + " for \"" + entry.key + "\""};
+                    "\"" + entry.value + "\" is not " + std::string(kindName(rule->kind)) + " for \"" + entry.key + "\""};
         v.writes.push_back(*w);
     }
     v.outcome = Outcome::Applied;
