@@ -7,6 +7,7 @@ trailhaul_packages=(
   libcpp-httplib-dev  # the dev server
   libstb-dev  # picture decoding
   libsystemd-dev  # the device id, derived from the machine id per application
+  clang-14 libclang-rt-14-dev  # the remote data fuzz target (libFuzzer)
 )
 
 trailhaul_ensure_packages() {
