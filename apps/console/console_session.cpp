@@ -62,6 +62,7 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addInputCommands(commands_);
     addLogCommands(commands_);
     addSettingsCommands(commands_);
+    addDeviceCommands(commands_);
     addAdCommands(commands_);
     TypeRegistry::global().resetAllStatics();
     start();
