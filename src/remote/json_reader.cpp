@@ -62,9 +62,18 @@ void JsonReader::hideLogo() {
         if (SceneObject* logo = ad->logo.get()) logo->setActive(false);
 }
 
+void JsonReader::loadMenu() {
+    // The reader outlives the first scene: an answer that arrives after the start-up moved on
+    // (the console or a test opened another scene) must not pull the player back to the menu.
+    if (runtime().sceneIndex() == 0)
+        runtime().loadScene(1);
+    else
+        Log::info("JsonReader: the first scene was already left; the menu is not loaded again");
+}
+
 void JsonReader::leaveForMenu() {
     hideLogo();
-    runtime().loadScene(1);
+    loadMenu();
     if (AdData* ad = AdData::mee.get()) ad->StartIntilizeAds();
 }
 
@@ -81,7 +90,7 @@ Routine JsonReader::DownloadGameData() {
         } else {
             // No promotion in this scene: the menu all the same, as the promotion would load it.
             hideLogo();
-            runtime().loadScene(1);
+            loadMenu();
         }
         co_return;
     }
@@ -124,7 +133,7 @@ Routine JsonReader::DownloadCommonGameData() {
             loader->LoadImageNow(AdData::MenuAdImage, AdData::MenuAd_Image);
     } else {
         hideLogo();
-        runtime().loadScene(1);
+        loadMenu();
     }
     if (AdData* ad = AdData::mee.get()) ad->StartIntilizeAds();
 }

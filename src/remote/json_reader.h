@@ -42,6 +42,7 @@ private:
     // Where the start-up goes when a document did not lead anywhere: the menu, ads started.
     void leaveForMenu();
     void hideLogo();
+    void loadMenu();
 };
 
 }  // namespace th

@@ -135,3 +135,22 @@ TEST(GameDocumentTransport, StalledServerEndsAtTheTimeOutAndTheMenuFollows) {
 
 }  // namespace
 }  // namespace th::test
+
+namespace th::test {
+namespace {
+
+TEST(GameDocumentLate, AnswerAfterTheStartUpMovedOnDoesNotReloadTheMenu) {
+    RemoteStart start;
+    start.serve("game.json", doc(entry("isinSale", "\"yes\"")));
+    start.settings.gameDataUrl = start.server->url("/game.json?delay=0.5");
+    start.start();
+    start.game->frames(2);  // the boot has asked for the document
+    start.game->loadNow("MainLevel");
+    ASSERT_TRUE(start.runUntil([] { return JsonReader::IsNetAvailable; }));
+    start.game->frames(2);
+    EXPECT_EQ(start.rt().sceneName(), "MainLevel");
+    EXPECT_EQ(AdData::isinSale, "yes") << "the document is still applied";
+}
+
+}  // namespace
+}  // namespace th::test
