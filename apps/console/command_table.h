@@ -32,10 +32,11 @@ public:
     struct Command {
         std::string usage;  // shown when the arguments do not fit
         Handler run;
+        std::string notes;  // added to the usage by `help COMMAND`, when there is more to say
     };
 
-    void add(std::string name, std::string usage, Handler run) {
-        commands_[std::move(name)] = {std::move(usage), std::move(run)};
+    void add(std::string name, std::string usage, Handler run, std::string notes = {}) {
+        commands_[std::move(name)] = {std::move(usage), std::move(run), std::move(notes)};
     }
     const Command* find(std::string_view name) const {
         auto it = commands_.find(name);

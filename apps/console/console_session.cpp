@@ -118,7 +118,8 @@ Reply ConsoleSession::dispatch(Args words) {
     const Args args = words.subspan(1);
     if (name == "help") {
         if (args.size() == 1) {
-            if (const CommandTable::Command* command = commands_.find(args[0])) return answer(command->usage);
+            if (const CommandTable::Command* command = commands_.find(args[0]))
+                return answer(command->notes.empty() ? command->usage : command->usage + ": " + command->notes);
             if (args[0] == "expect") return answer("expect EXPECTED COMMAND [ARGS...]");
         }
         std::string list = "commands:";
