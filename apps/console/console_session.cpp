@@ -63,6 +63,7 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addLogCommands(commands_);
     addSettingsCommands(commands_);
     addDeviceCommands(commands_);
+    addWaitCommands(commands_);
     addAdCommands(commands_);
     TypeRegistry::global().resetAllStatics();
     start();
