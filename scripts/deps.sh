@@ -7,7 +7,8 @@ trailhaul_packages=(
   libcpp-httplib-dev  # the dev server
   libstb-dev  # picture decoding
   libsystemd-dev  # the device id, derived from the machine id per application
-  clang-14 libclang-rt-14-dev  # the remote data fuzz target (libFuzzer)
+  # asset-file fuzz targets (libFuzzer) and the ThreadSanitizer runtime for the threaded tests
+  clang-14 libclang-rt-14-dev libtsan2
 )
 
 trailhaul_ensure_packages() {

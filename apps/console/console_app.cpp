@@ -23,7 +23,7 @@ const char* usageText() {
            "each command prints one line (an answer, ok, or error: why). `help` lists the commands.\n"
            "  --store PATH       preferences store file (default: $TRAILHAUL_STORE, else the data folder)\n"
            "  --strict           exit with status 1 at the first error\n"
-           "  --verbose          copy log lines to standard error\n"
+           "  --verbose          copy warnings and information to standard error (errors always)\n"
            "  --scene-set NAME   game (default) or test, a small built-in demo scene set\n"
            "  --settings PATH    operator settings file, read over the user's and $TRAILHAUL_SETTINGS\n"
            "  --help             this text\n";

@@ -87,7 +87,13 @@ void ConsoleSession::restart() {
     start();
 }
 
-void ConsoleSession::quit() { runtime_.reset(); }
+std::size_t ConsoleSession::quit() {
+    if (!runtime_) return 0;
+    runtime_->shutdown();
+    const std::size_t unsaved = runtime_->prefs().unsavedKeys();
+    runtime_.reset();
+    return unsaved;
+}
 
 std::string ConsoleSession::execute(std::string_view line) {
     bool blank = false;

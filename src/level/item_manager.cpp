@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/math.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "kit/upgrade_loader.h"
@@ -96,7 +97,7 @@ void ItemManager::onUpdate() {
 }
 
 void ItemManager::AddScore(int value) {
-    TotalScore += value;
+    TotalScore = saturatingAdd(TotalScore, value);
     Log::info("score added--- " + std::to_string(value));
     if (Text* text = ScoreText.get()) text->text = std::to_string(TotalScore);
 }

@@ -109,6 +109,22 @@ TEST_F(LevelRunTest, FinishPaysOnceAndStoresUnlockAndCoins) {
     EXPECT_EQ(adRequests(), 1u);
 }
 
+// Near the 32-bit maximum every coin sum stops there instead of wrapping to a negative balance:
+// a pick-up, the finish award and a coin reward.
+TEST_F(LevelRunTest, CoinSumsStopAtTheLargestBalance) {
+    constexpr int kMax = 2147483647;
+    fx.prefs().setInt(keys::Coins.name, 2147483600);
+    run.start(1);
+    run.collect(1);
+    EXPECT_EQ(manager().TotalScore, kMax);
+    run.enter("Finish");
+    EXPECT_EQ(fx.prefs().getInt(keys::Coins.name), kMax);
+    ASSERT_FALSE(Resultmanager::mee.empty());
+    fx.prefs().setInt(keys::Coins.name, kMax - 10);
+    Resultmanager::mee->VideoReward(RewardAdCall::Coins_reward);
+    EXPECT_EQ(fx.prefs().getInt(keys::Coins.name), kMax);
+}
+
 TEST_F(LevelRunTest, FinishUnlocksOnlyPastTheFrontier) {
     struct {
         int level;

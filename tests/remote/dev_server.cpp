@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +24,9 @@ DevServer::DevServer(const std::string& root, const std::string& faults, const s
         const int devNull = ::open("/dev/null", O_RDWR);
         ::dup2(devNull, 0);
         ::dup2(devNull, 2);
+        // The server is not what a ThreadSanitizer run examines (its HTTP library is not built
+        // with it): no reports, and no stop at one.
+        ::setenv("TSAN_OPTIONS", "report_bugs=0", 1);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
