@@ -59,13 +59,15 @@ void buildAdTestPanel(MenuContext& menu, TestMyAds& ads, SceneObject& settings) 
 }  // namespace
 
 void buildAdPlacements(MenuContext& menu, SceneObject& levelMap, SceneObject& upgrades, SceneObject& settings) {
+    // The discount pop-up sits on the level map, closed until the policy opens it. Its handler
+    // comes before the map's page hook, so the request the map makes as it opens can find it.
+    auto& discount = levelMap.add<DiscountPopHandler>();
+
     auto& ads = menu.root.add<TestMyAds>();
     hook(menu.root, ads, "Menupage");
     hook(levelMap, ads, "lspage");
     hook(upgrades, ads, "uppage");
 
-    // The discount pop-up sits on the level map, closed until the policy opens it.
-    auto& discount = levelMap.add<DiscountPopHandler>();
     SceneObject& pop = ui::panel(levelMap, "DiscountPopup", {560, 240, 800, 600}, false);
     ui::text(pop, "Title", {600, 270, 720, 80}, "Special offer", 52);
     ui::text(pop, "Text", {600, 380, 720, 200}, "Every truck at a discount today!", 36);
