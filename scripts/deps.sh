@@ -3,6 +3,10 @@ trailhaul_packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev ca-certificates  # web requests (remote data, backend, pictures)
+  libcpp-httplib-dev  # the dev server
+  libstb-dev  # picture decoding
+  libsystemd-dev  # the device id, derived from the machine id per application
   # asset-file fuzz targets (libFuzzer) and the ThreadSanitizer runtime for the threaded tests
   clang-14 libclang-rt-14-dev libtsan2
 )

@@ -56,6 +56,9 @@ void addObjectCommands(CommandTable& table);      // find, pos, localpos, telepo
 void addPrefsCommands(CommandTable& table);       // prefs
 void addInputCommands(CommandTable& table);       // input
 void addLogCommands(CommandTable& table);         // log
+void addSettingsCommands(CommandTable& table);    // settings
+void addDeviceCommands(CommandTable& table);      // device id
+void addWaitCommands(CommandTable& table);        // wait (real time)
 void addAdCommands(CommandTable& table);          // ads, analytics, toasts, dialogs, dialog, links, app
 
 // Helpers shared by the groups.

@@ -61,6 +61,9 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addPrefsCommands(commands_);
     addInputCommands(commands_);
     addLogCommands(commands_);
+    addSettingsCommands(commands_);
+    addDeviceCommands(commands_);
+    addWaitCommands(commands_);
     addAdCommands(commands_);
     TypeRegistry::global().resetAllStatics();
     start();

@@ -1,11 +1,15 @@
 // Every behaviour type of the game, registered before the first scene is built.
 #include "ads/ad_data.h"
+#include "remote/app_checker.h"
+#include "remote/game_promotion.h"
+#include "remote/json_reader.h"
+#include "remote/load_image_data.h"
+#include "remote/play_fab_manager.h"
 #include "ads/discount_pop_handler.h"
 #include "ads/reward_ad_call.h"
 #include "ads/test_my_ads.h"
 #include "content/ui/page_hook.h"
 #include "progress/dont_destroy_obj.h"
-#include "remote/json_reader.h"
 #include "services/rate_manager.h"
 #include "content/level/hold_button.h"
 #include "content/level/level_route.h"
@@ -26,6 +30,7 @@ void registerGameTypes() {
     registerTypes<JsonReader, DontDestroyObj, TestMyAds, RewardAdCall, DiscountPopHandler, RateManager>();
     registerTypes<PageHook, DeveloperOnly>();
     registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
+    registerTypes<PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
 }
 
 }  // namespace th::content
