@@ -3,6 +3,10 @@ trailhaul_packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # engagement services: SMTP/HTTP client, MQTT push client, desktop notifications
+  libcurl4-openssl-dev libmosquitto-dev libnotify-dev libnotify-bin
+  # engagement test peers: SMTP server, MQTT broker, HTTP server, test certificates
+  python3-aiosmtpd mosquitto libcpp-httplib-dev openssl
 )
 
 trailhaul_ensure_packages() {

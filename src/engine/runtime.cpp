@@ -130,6 +130,7 @@ void Runtime::shutdown() {
     destroyMarked();
     routines_.clear();
     delayed_.clear();
+    services_.clear();
     prefs_->quit();
 }
 
