@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "content/game_content.h"
 #include "content/level/headless_play.h"
@@ -12,6 +14,7 @@
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "engine/store_path.h"
+#include "platform/operator_settings.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ struct GameOptions {
     bool verbose = false;
     bool help = false;
     bool fromMenu = false;  // start at the first scene and play the menu before and after the level
+    std::string settingsPath;  // --settings: read last, over the user's and $TRAILHAUL_SETTINGS
 };
 
 const char* kUsage =
@@ -32,6 +36,7 @@ const char* kUsage =
     "                        prints a 'menu:' line before the result and a 'map: coins=N unlocked=U\n"
     "                        next=open|locked best=MM:SS' line after it\n"
     "  --store PATH          preferences store file (default: $TRAILHAUL_STORE, else the data folder)\n"
+    "  --settings PATH       operator settings file, read over the user's and $TRAILHAUL_SETTINGS\n"
     "  --time-limit SECONDS  simulated seconds before the run ends as stuck (default 900)\n"
     "  --verbose             log lines to standard error\n"
     "Prints one line: 'result: finished level=L truck=T time=MM:SS best=MM:SS coins=N unlocked=U'\n"
@@ -56,6 +61,8 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, std::string& erro
             options.fromMenu = true;
         } else if (arg == "--store") {
             if (!value(options.storePath)) return std::nullopt;
+        } else if (arg == "--settings") {
+            if (!value(options.settingsPath)) return std::nullopt;
         } else if (arg == "--time-limit") {
             std::string text;
             if (!value(text)) return std::nullopt;
@@ -113,8 +120,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     th::Log::setStderr(options->verbose);
+    // Problems with a settings file reach the operator even without --verbose.
+    std::vector<std::string> problems;
+    const auto settings = std::make_shared<th::OperatorSettings>(th::loadOperatorSettings(options->settingsPath, &problems));
+    if (!options->verbose)
+        for (const std::string& p : problems) std::cerr << "trailhaul: " << p << "\n";
     if (options->fromMenu) {
         th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
+        runtime.services().provide<th::OperatorSettings>(settings);
         th::content::installGame(runtime);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;
@@ -123,6 +136,7 @@ int main(int argc, char** argv) {
     th::content::PlayResult result;
     {
         th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
+        runtime.services().provide<th::OperatorSettings>(settings);
         th::content::installGame(runtime);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;

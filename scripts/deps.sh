@@ -3,10 +3,12 @@ trailhaul_packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev ca-certificates  # web requests (remote data, backend, pictures)
+  libcpp-httplib-dev  # the dev server
   # engagement services: SMTP/HTTP client, MQTT push client, desktop notifications
-  libcurl4-openssl-dev libmosquitto-dev libnotify-dev libnotify-bin
+  libmosquitto-dev libnotify-dev libnotify-bin
   # engagement test peers: SMTP server, MQTT broker, HTTP server, test certificates
-  python3-aiosmtpd mosquitto libcpp-httplib-dev openssl
+  python3-aiosmtpd mosquitto openssl
 )
 
 trailhaul_ensure_packages() {

@@ -9,7 +9,9 @@
 #include "console/demo_scenes.h"
 #include "content/game_content.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/store_path.h"
+#include "platform/operator_settings.h"
 
 namespace th::console {
 
@@ -21,6 +23,7 @@ const char* usageText() {
            "  --strict           exit with status 1 at the first error\n"
            "  --verbose          copy log lines to standard error\n"
            "  --scene-set NAME   game (default) or test, a small built-in demo scene set\n"
+           "  --settings PATH    operator settings file, read over the user's and $TRAILHAUL_SETTINGS\n"
            "  --help             this text\n";
 }
 
@@ -48,6 +51,12 @@ std::optional<ConsoleOptions> parseOptions(int argc, const char* const* argv, st
                 error = "--store needs a file path";
                 return std::nullopt;
             }
+        } else if (arg == "--settings") {
+            if (!value(options.settingsPath)) return std::nullopt;
+            if (options.settingsPath.empty()) {
+                error = "--settings needs a file path";
+                return std::nullopt;
+            }
         } else if (arg == "--scene-set") {
             if (!value(options.sceneSet)) return std::nullopt;
             if (!installerFor(options.sceneSet)) {
@@ -66,6 +75,13 @@ std::optional<ConsoleOptions> parseOptions(int argc, const char* const* argv, st
     }
     if (options.scriptPath == "-") options.scriptPath.clear();
     return options;
+}
+
+ConsoleSession::Installer withSettings(std::shared_ptr<OperatorSettings> settings, ConsoleSession::Installer install) {
+    return [settings = std::move(settings), install = std::move(install)](Runtime& rt) {
+        rt.services().provide<OperatorSettings>(settings);
+        if (install) install(rt);
+    };
 }
 
 ConsoleSession::Installer installerFor(const std::string& sceneSet) {
@@ -110,7 +126,9 @@ int consoleMain(int argc, const char* const* argv) {
     Log::setStderr(options->verbose);
     // A reader that goes away must not kill the process before the store is committed.
     std::signal(SIGPIPE, SIG_IGN);
-    ConsoleSession session(resolveStorePath(options->storePath), installerFor(options->sceneSet));
+    // Read once: a restart is a new process on the same store and the same settings.
+    auto settings = std::make_shared<OperatorSettings>(loadOperatorSettings(options->settingsPath));
+    ConsoleSession session(resolveStorePath(options->storePath), withSettings(settings, installerFor(options->sceneSet)));
     const int status = runLines(session, script.is_open() ? script : std::cin, std::cout, options->strict);
     session.quit();  // the store is committed before the process ends
     return status;

@@ -7,7 +7,9 @@
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
 #include "engine/runtime.h"
+#include "engine/web_request.h"
 #include "kit/assets.h"
+#include "platform/operator_settings.h"
 
 namespace th::content {
 
@@ -15,6 +17,8 @@ void installGame(th::Runtime& runtime) {
     // The data files of this source tree, unless the environment names another folder.
     const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
     if (!assets || !*assets) kit::setAssetsDir(TRAILHAUL_ASSETS_DIR);
+    const OperatorSettings& settings = operatorSettings(runtime);
+    runtime.web().setTimeouts({settings.httpConnectTimeout, settings.httpTimeout});
     registerGameTypes();
     runtime.addScene(std::string(kFirstScene), kFirstSceneIndex, buildFirstScene);
     runtime.addScene(std::string(kMenuScene), kMenuSceneIndex, buildMenuScene);
