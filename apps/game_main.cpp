@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/engagement/engagement_services.h"
 #include "content/game_content.h"
 #include "content/level/headless_play.h"
 #include "content/menu/menu_autoplay.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
         th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
         runtime.services().provide<th::OperatorSettings>(settings);
         th::content::installGame(runtime);
+        th::content::provideEngagementServices(runtime, th::content::EngagementMode::Headless);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;
         return playFromMenu(runtime, play);  // the store is committed when the runtime ends
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
         th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
         runtime.services().provide<th::OperatorSettings>(settings);
         th::content::installGame(runtime);
+        th::content::provideEngagementServices(runtime, th::content::EngagementMode::Headless);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;
         result = th::content::playStoredLevel(runtime, play);

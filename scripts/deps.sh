@@ -6,7 +6,7 @@ trailhaul_packages=(
   libcurl4-openssl-dev ca-certificates  # web requests (remote data, backend, pictures)
   libcpp-httplib-dev  # the dev server
   # engagement services: SMTP/HTTP client, MQTT push client, desktop notifications
-  libmosquitto-dev libnotify-dev libnotify-bin
+  libmosquitto-dev libnotify-dev libnotify-bin libsystemd-dev
   # engagement test peers: SMTP server, MQTT broker, HTTP server, test certificates
   python3-aiosmtpd mosquitto openssl
 )

@@ -55,6 +55,7 @@ void addObjectCommands(CommandTable& table);      // find, pos, localpos, telepo
 void addPrefsCommands(CommandTable& table);       // prefs
 void addInputCommands(CommandTable& table);       // input
 void addLogCommands(CommandTable& table);         // log
+void addEngagementCommands(CommandTable& table);  // reminders, push, mail, analytics
 void addSettingsCommands(CommandTable& table);    // settings
 
 // Helpers shared by the groups.

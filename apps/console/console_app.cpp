@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/demo_scenes.h"
+#include "content/engagement/engagement_services.h"
 #include "content/game_content.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -85,7 +86,11 @@ ConsoleSession::Installer withSettings(std::shared_ptr<OperatorSettings> setting
 }
 
 ConsoleSession::Installer installerFor(const std::string& sceneSet) {
-    if (sceneSet == "game") return [](Runtime& rt) { content::installGame(rt); };
+    if (sceneSet == "game")
+        return [](Runtime& rt) {
+            content::installGame(rt);
+            content::provideEngagementServices(rt, content::EngagementMode::Headless);
+        };
     if (sceneSet == "test") return [](Runtime& rt) { installDemoScenes(rt); };
     return {};
 }

@@ -1,4 +1,5 @@
 // Build index 0: a plain splash whose only act is to open the menu on its first frame.
+#include "content/engagement/engagement_object.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
 #include "engine/describe.h"
@@ -16,6 +17,7 @@ class SplashLoader : public Behaviour {
 void buildFirstScene(Runtime& runtime) {
     registerTypes<SplashLoader>();
     runtime.createObject("Splash").add<SplashLoader>();
+    buildEngagementObject(runtime);
 }
 
 }  // namespace th::content

@@ -7,7 +7,12 @@
 #include "kit/truck_catalog.h"
 #include "level/register_level_types.h"
 #include "progress/register_progress_types.h"
+#include "services/firebase_analysis.h"
+#include "services/mail_handler.h"
+#include "services/manage_notifications.h"
 #include "services/my_toast.h"
+#include "services/one_signal_manager.h"
+#include "services/rate_manager.h"
 
 namespace th::content {
 
@@ -17,6 +22,7 @@ void registerGameTypes() {
     registerLevelTypes();
     registerTypes<AdData, MyToast>();
     registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
+    registerTypes<RateManager, MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();
 }
 
 }  // namespace th::content

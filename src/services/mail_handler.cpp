@@ -4,7 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/runtime.h"
-#include "platform/app_identity.h"
+#include "platform/operator_settings.h"
 #include "services/rate_manager.h"
 
 namespace th {
@@ -29,8 +29,7 @@ void MailHandler::SendMail(const std::string& bodymsg) { startRoutine(SendMyMail
 Routine MailHandler::SendMyMail(std::string bodymsg) {
     co_await WaitSeconds{1.0f};
     MailSender* sender = runtime().services().find<MailSender>();
-    const AppIdentity* identity = runtime().services().find<AppIdentity>();
-    const std::string product = identity ? identity->productName : AppIdentity{}.productName;
+    const std::string& product = operatorSettings(runtime()).productName;
     const std::string mailbox = sender ? sender->mailbox() : std::string();
     // The count is read now, a second after the button, as the subject is composed.
     MailMessage message{mailbox, mailbox, product + " Review : " + std::to_string(RateManager::RateCountt),

@@ -5,8 +5,8 @@
 #include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
-#include "platform/app_identity.h"
 #include "platform/link_opener.h"
+#include "platform/operator_settings.h"
 #include "progress/keys.h"
 #include "services/mail_handler.h"
 
@@ -50,8 +50,7 @@ void RateManager::RateCount(int num) {
 void RateManager::OnSubmitRate() {
     if (SceneObject* holder = RateHolder.get()) holder->setActive(false);
     if (RateCountt < 4) return;
-    const AppIdentity* identity = runtime().services().find<AppIdentity>();
-    const std::string packageId = identity ? identity->packageId : AppIdentity{}.packageId;
+    const std::string& packageId = operatorSettings(runtime()).packageId;
     if (LinkOpener* opener = runtime().services().find<LinkOpener>())
         opener->open("market://details?id=" + packageId);
     else

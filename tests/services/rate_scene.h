@@ -9,7 +9,7 @@
 
 #include "content/engagement/rate_prompt.h"
 #include "engine/describe.h"
-#include "platform/app_identity.h"
+#include "platform/operator_settings.h"
 #include "platform/link_opener.h"
 #include "platform/smtp_mail_sender.h"
 #include "services/mail_handler.h"
@@ -48,7 +48,10 @@ struct RateScene {
         return [this](Runtime& rt) {
             registerTypes<RateManager, MailHandler>();
             rt.services().provide<LinkOpener>(links);
-            rt.services().provide(std::make_shared<AppIdentity>(AppIdentity{"Trailhaul", "com.trailhaul.offroad"}));
+            auto settings = std::make_shared<OperatorSettings>();
+            settings->productName = "Trailhaul";
+            settings->packageId = "com.trailhaul.offroad";
+            rt.services().provide(settings);
             rt.services().provide<MailSender>(std::make_shared<SmtpMailSender>(smtp, rt.mainThread()));
             rt.addScene("RateTest", 0, [](Runtime& r) {
                 SceneObject& persistent = r.createObject("Persistent");

@@ -36,6 +36,7 @@
 // content adds a "Collector" child to each truck: an untagged trigger that meets the coins.
 #include <algorithm>
 
+#include "content/engagement/rate_prompt.h"
 #include "content/level/level_scene_parts.h"
 #include "content/level/route_autopilot.h"
 #include "content/scene_builders.h"
@@ -112,6 +113,7 @@ void buildLevelScene(Runtime& rt, bool night) {
     SceneObject& canvas = rt.createObject("Canvas");
     const level::Hud hud = level::buildHud(canvas, {input, pause, horn});
     const level::Panels panels = level::buildPanels(canvas, pause);
+    buildRatePrompt(canvas);  // opened by the ad policy
 
     manager.ScoreText = hud.score;
     manager.FuelSlider = hud.fuel;

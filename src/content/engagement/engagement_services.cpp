@@ -1,0 +1,97 @@
+#include "content/engagement/engagement_services.h"
+
+#include <systemd/sd-id128.h>
+
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
+#include "platform/local_reminders.h"
+#include "platform/mobile_analytics.h"
+#include "platform/mqtt_push_client.h"
+#include "platform/operator_settings.h"
+#include "platform/smtp_mail_sender.h"
+#include "platform/systemd_reminders.h"
+#include "platform/libnotify_presenter.h"
+
+namespace th::content {
+
+namespace {
+
+// Identifies this game among the machine's applications, so the push id is not the machine id.
+constexpr sd_id128_t kPushAppKey = SD_ID128_MAKE(5c, 0e, 21, 7a, 93, 4b, 4f, 1d, 8a, 6c, 2e, 9f, 31, b7, 40, d5);
+
+std::string queuePath(Runtime& runtime, const char* channel) {
+    const std::string& store = runtime.prefs().path();
+    return store.empty() ? std::string(":memory:") : analyticsQueuePath(store, channel);
+}
+
+}  // namespace
+
+std::string devicePushUserId() {
+    sd_id128_t id;
+    if (sd_id128_get_machine_app_specific(kPushAppKey, &id) < 0) return {};
+    char text[SD_ID128_UUID_STRING_MAX];
+    return sd_id128_to_uuid_string(id, text);
+}
+
+void provideEngagementServices(Runtime& runtime, EngagementMode mode) {
+    const OperatorSettings& settings = operatorSettings(runtime);
+    Services& services = runtime.services();
+
+    if (!services.find<MailSender>()) {
+        SmtpSettings smtp;
+        smtp.host = settings.smtpHost;
+        smtp.port = settings.smtpPort;
+        smtp.mailbox = settings.feedbackMailbox;
+        smtp.password = settings.smtpPassword;
+        smtp.caFile = settings.smtpCaFile;
+        smtp.timeoutSeconds = int(settings.smtpTimeout > 0 ? settings.smtpTimeout : 30);
+        services.provide<MailSender>(std::make_shared<SmtpMailSender>(smtp, runtime.mainThread()));
+    }
+
+    if (!services.find<ReminderScheduler>()) {
+        if (mode == EngagementMode::Desktop) {
+            SystemdReminderSettings reminders;
+            reminders.unitDir = SystemdReminders::defaultUnitDir();
+            reminders.appName = settings.productName;
+            services.provide<ReminderScheduler>(std::make_shared<SystemdReminders>(reminders));
+        } else {
+            services.provide<ReminderScheduler>(std::make_shared<RecordingReminders>());
+        }
+    }
+
+    if (!services.find<PushClient>()) {
+        MqttPushSettings push;
+        push.broker = settings.pushBroker;
+        push.apiUrl = settings.pushApiUrl;
+        push.userId = devicePushUserId();
+        push.httpTimeoutSeconds = settings.httpTimeout;
+        std::shared_ptr<NotificationPresenter> presenter;
+        if (mode == EngagementMode::Desktop)
+            presenter = std::make_shared<LibnotifyPresenter>(settings.productName);
+        else
+            presenter = std::make_shared<RecordingPresenter>();
+        services.provide<NotificationPresenter>(presenter);
+        services.provide<PushClient>(std::make_shared<MqttPushClient>(push, runtime.mainThread(), presenter));
+    }
+
+    if (!services.find<MobileAnalytics>()) {
+        AnalyticsQueueSettings queue;
+        queue.path = queuePath(runtime, "mobile");
+        queue.channel = "mobile";
+        queue.collectorUrl = settings.analyticsUrl;
+        queue.timeoutSeconds = settings.httpTimeout;
+        services.provide<MobileAnalytics>(std::make_shared<QueuedMobileAnalytics>(
+            std::make_shared<AnalyticsQueue>(queue, runtime.mainThread())));
+    }
+    if (!services.find<GameAnalyticsQueue>()) {
+        AnalyticsQueueSettings queue;
+        queue.path = queuePath(runtime, "game");
+        queue.channel = "game";
+        queue.collectorUrl = settings.analyticsUrl;
+        queue.timeoutSeconds = settings.httpTimeout;
+        services.provide(std::make_shared<GameAnalyticsQueue>(queue, runtime.mainThread()));
+    }
+}
+
+}  // namespace th::content
