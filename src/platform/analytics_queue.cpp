@@ -296,6 +296,8 @@ void AnalyticsQueue::run() {
         if (!refusal.empty()) Log::error("analytics: collector address refused: " + refusal);
     }
     const bool canUpload = !settings_.collectorUrl.empty() && refusal.empty();
+    // Opened at once, so events a killed run left behind go up without waiting for new ones.
+    if (!openDb(dbError_)) Log::error("analytics: " + dbError_);
     for (;;) {
         std::vector<AnalyticsEvent> events;
         std::vector<std::function<void(bool, std::string)>> asks;
@@ -311,10 +313,6 @@ void AnalyticsQueue::run() {
             events.swap(pending_);
             asks.swap(availabilityAsks_);
             stopping = stopping_;
-        }
-        if (!dbTried_) {
-            dbTried_ = true;
-            if (!openDb(dbError_)) Log::error("analytics: " + dbError_);
         }
         for (auto& ask : asks)
             mainThread_.post([ask = std::move(ask), ok = bool(db_), why = dbError_] { ask(ok, why); });

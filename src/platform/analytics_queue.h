@@ -79,7 +79,6 @@ private:
     std::atomic<bool> aborting_{false};
     Counts counts_;
     std::unique_ptr<Db> db_;
-    bool dbTried_ = false;
     std::string dbError_;
     std::string installId_;  // makes event ids unique across installations
     std::thread worker_;
