@@ -5,8 +5,10 @@ trailhaul_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev ca-certificates  # web requests (remote data, backend, pictures)
   libcpp-httplib-dev  # the dev server
+  libstb-dev  # picture decoding
+  libsystemd-dev  # the device id, derived from the machine id per application
   # engagement services: SMTP/HTTP client, MQTT push client, desktop notifications
-  libmosquitto-dev libnotify-dev libnotify-bin libsystemd-dev
+  libmosquitto-dev libnotify-dev libnotify-bin
   # engagement test peers: SMTP server, MQTT broker, HTTP server, test certificates
   python3-aiosmtpd mosquitto openssl
 )

@@ -1,6 +1,7 @@
 #include "ads/ad_data.h"
 
 #include "engine/log.h"
+#include "remote/json_reader.h"
 
 namespace th {
 
@@ -11,6 +12,7 @@ std::string AdData::needExternalAd;
 std::string AdData::MenuAdUrl;
 std::string AdData::MenuAd2Url;
 std::string AdData::MenuAdImage;
+Sprite AdData::MenuAd_Image;
 std::string AdData::GameToDownload;
 float AdData::AddDelay;
 float AdData::AddDelay_lf;
@@ -45,6 +47,7 @@ void AdData::resetConfiguration() {
     MenuAdUrl = "false";
     MenuAd2Url = " ";
     MenuAdImage = "false";
+    MenuAd_Image = nullptr;
     GameToDownload = "false";
     AddDelay = 1.0f;
     AddDelay_lf = 1.0f;
@@ -95,6 +98,10 @@ void AdData::describe(TypeBuilder<AdData>& b) {
         .staticField("RateAtNum", &RateAtNum)
         .staticField("DiscPopAt", &DiscPopAt)
         .staticField("RequestRaised", &RequestRaised)
+        .field("logo", &AdData::logo)
+        .field("Addtoadddelay", &AdData::Addtoadddelay)
+        .field("Readadtoaddelay", &AdData::Readadtoaddelay)
+        .op("StartIntilizeAds", &AdData::StartIntilizeAds)
         .op("loadads", &AdData::loadads)
         .op("ShowIronSourceRewardVideo", &AdData::ShowIronSourceRewardVideo)
         .statics(&AdData::resetConfiguration);
@@ -102,6 +109,17 @@ void AdData::describe(TypeBuilder<AdData>& b) {
 
 // No scene carries the ad policy yet, so nothing reaches these through `mee`; the decisions
 // (counters, switches, cooldown, network rotation) arrive with the ad layer.
+void AdData::onStart() {
+    mee = ref<AdData>();
+    if (JsonReader* reader = JsonReader::_instance.get())
+        reader->StartData();
+    else
+        Log::warning("AdData: no JsonReader in this scene");
+    StartIntilizeAds();
+}
+
+void AdData::StartIntilizeAds() { Log::info(" ShowReward " + ShowReward); }
+
 void AdData::loadads() { Log::info("AdData: loadads"); }
 
 void AdData::Show_Ad(float delay, const std::string& page) {

@@ -6,6 +6,7 @@
 
 #include "ads/reward_type.h"
 #include "engine/describe.h"
+#include "engine/sprite.h"
 
 namespace th {
 
@@ -25,6 +26,7 @@ public:
     static std::string MenuAdUrl;
     static std::string MenuAd2Url;
     static std::string MenuAdImage;
+    static Sprite MenuAd_Image;  // the downloaded promotion picture
     static std::string GameToDownload;
     static float AddDelay;     // level-complete ad delay, and the interstitial re-request delay
     static float AddDelay_lf;  // level-fail ad delay
@@ -47,6 +49,19 @@ public:
     static bool RequestRaised;
 
     static void resetConfiguration();
+
+    // The splash logo of the first scene; hidden when the first scene is left.
+    ObjectRef logo;
+    // The running cooldown between interstitials and the length it is reloaded with.
+    float Addtoadddelay = 30.0f;
+    float Readadtoaddelay = 30.0f;
+
+    // Boot: registers mee, starts the game-data download, then StartIntilizeAds.
+    void onStart() override;
+
+    // Starts the ad networks when the network is available; the remote data calls it again
+    // once a document or title data has been applied.
+    void StartIntilizeAds();
 
     // The policy's entry points; their decisions are built with the ad layer itself.
     void loadads();

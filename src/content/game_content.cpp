@@ -9,6 +9,8 @@
 #include "engine/runtime.h"
 #include "engine/web_request.h"
 #include "kit/assets.h"
+#include "platform/game_backend.h"
+#include "platform/installed_packages.h"
 #include "platform/operator_settings.h"
 
 namespace th::content {
@@ -19,6 +21,11 @@ void installGame(th::Runtime& runtime) {
     if (!assets || !*assets) kit::setAssetsDir(TRAILHAUL_ASSETS_DIR);
     const OperatorSettings& settings = operatorSettings(runtime);
     runtime.web().setTimeouts({settings.httpConnectTimeout, settings.httpTimeout});
+    // Real clients unless the caller (a test) provided its own.
+    if (!runtime.services().find<GameBackend>())
+        runtime.services().provide<GameBackend>(std::make_shared<HttpGameBackend>(runtime.web(), settings.backendUrl));
+    if (!runtime.services().find<InstalledPackages>())
+        runtime.services().provide<InstalledPackages>(std::make_shared<DesktopEntryPackages>());
     registerGameTypes();
     runtime.addScene(std::string(kFirstScene), kFirstSceneIndex, buildFirstScene);
     runtime.addScene(std::string(kMenuScene), kMenuSceneIndex, buildMenuScene);

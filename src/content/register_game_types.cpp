@@ -1,5 +1,10 @@
 // Every behaviour type of the game, registered before the first scene is built.
 #include "ads/ad_data.h"
+#include "remote/app_checker.h"
+#include "remote/game_promotion.h"
+#include "remote/json_reader.h"
+#include "remote/load_image_data.h"
+#include "remote/play_fab_manager.h"
 #include "content/level/hold_button.h"
 #include "content/level/level_route.h"
 #include "content/level/route_autopilot.h"
@@ -22,6 +27,7 @@ void registerGameTypes() {
     registerLevelTypes();
     registerTypes<AdData, MyToast>();
     registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
+    registerTypes<JsonReader, PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
     registerTypes<RateManager, MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();
 }
 

@@ -21,6 +21,14 @@ void WebRequest::finish(bool transportError, std::string error, long status, std
     status_ = status;
     body_ = std::move(body);
     complete(!transportError);
+    if (auto handler = std::move(onDone_)) handler(*this);
+}
+
+void WebRequest::whenDone(std::function<void(const WebRequest&)> handler) {
+    if (isDone())
+        handler(*this);
+    else
+        onDone_ = std::move(handler);
 }
 
 namespace {
@@ -188,6 +196,7 @@ struct WebClient::Worker {
         release(*t);
         std::shared_ptr<WebRequest> request = std::move(t->request);
         std::string body = transportError ? std::string() : std::move(t->received);
+        if (!transportError) request->onBodyArrived(body);
         mainThread.post([request, transportError, error = std::move(error), status, body = std::move(body)]() mutable {
             request->finish(transportError, std::move(error), transportError ? 0 : status, std::move(body));
         });
@@ -238,22 +247,29 @@ WebTimeouts WebClient::timeouts() const { return timeouts_; }
 std::size_t WebClient::inFlight() const { return worker_ ? worker_->inFlight.load() : 0; }
 
 std::shared_ptr<WebRequest> WebClient::get(const std::string& url, WebBodyLimit limit) {
-    return start(url, false, {}, {}, limit);
+    auto request = std::make_shared<WebRequest>();
+    start(request, url, false, {}, {}, limit);
+    return request;
 }
 
 std::shared_ptr<WebRequest> WebClient::post(const std::string& url, std::string body, const std::string& contentType,
                                             WebBodyLimit limit) {
-    return start(url, true, std::move(body), contentType, limit);
+    auto request = std::make_shared<WebRequest>();
+    start(request, url, true, std::move(body), contentType, limit);
+    return request;
 }
 
-std::shared_ptr<WebRequest> WebClient::start(const std::string& url, bool post, std::string body,
-                                             std::string contentType, WebBodyLimit limit) {
-    auto request = std::make_shared<WebRequest>();
+void WebClient::send(std::shared_ptr<WebRequest> request, const std::string& url, WebBodyLimit limit) {
+    start(request, url, false, {}, {}, limit);
+}
+
+void WebClient::start(const std::shared_ptr<WebRequest>& request, const std::string& url, bool post, std::string body,
+                      std::string contentType, WebBodyLimit limit) {
     request->url_ = url;
     if (std::string refusal = webAddressRefusal(url); !refusal.empty()) {
         // Completed at once on the caller's (main) thread: a routine waiting for it goes on.
         request->finish(true, std::move(refusal), 0, {});
-        return request;
+        return;
     }
     if (!worker_) worker_ = std::make_unique<Worker>(mainThread_);
     auto t = std::make_unique<Worker::Transfer>();
@@ -265,7 +281,6 @@ std::shared_ptr<WebRequest> WebClient::start(const std::string& url, bool post, 
         t->headers = curl_slist_append(nullptr, ("Content-Type: " + (contentType.empty() ? std::string("application/octet-stream") : contentType)).c_str());
     }
     worker_->add(std::move(t));
-    return request;
 }
 
 }  // namespace th

@@ -2,6 +2,7 @@
 // the main thread, so a routine can wait for one across frames and no frame waits on the network.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@ struct WebTimeouts {
 // only once isDone().
 class WebRequest : public AsyncOperation {
 public:
+    virtual ~WebRequest() = default;
     const std::string& url() const { return url_; }
     // No HTTP answer arrived: no connection, host not resolved, broken, timed out, too large,
     // refused by the address policy. Any HTTP status, 404 included, is not a transport error.
@@ -39,6 +41,14 @@ public:
 
     // Main thread only: stores the outcome and completes the operation.
     void finish(bool transportError, std::string error, long status, std::string body);
+    // Main thread: handler runs once the request is done (at once when it already is), for
+    // clients that answer through callbacks rather than a waiting routine.
+    void whenDone(std::function<void(const WebRequest&)> handler);
+
+protected:
+    // Runs on the web worker once a whole answer has arrived, before the completion is posted:
+    // the place for work too slow for a frame (decoding). It may change or clear the body.
+    virtual void onBodyArrived(std::string& /*body*/) {}
 
 private:
     friend class WebClient;
@@ -47,6 +57,7 @@ private:
     std::string error_;
     long status_ = 0;
     std::string body_;
+    std::function<void(const WebRequest&)> onDone_;
 };
 
 // Whether the address may be fetched: https anywhere, plain http only to a loopback host (the dev
@@ -70,13 +81,16 @@ public:
     std::shared_ptr<WebRequest> post(const std::string& url, std::string body, const std::string& contentType,
                                      WebBodyLimit limit = WebBodyLimit::Document);
 
+    // Starts a GET for a request of a derived type (one that decodes its body on the worker).
+    void send(std::shared_ptr<WebRequest> request, const std::string& url, WebBodyLimit limit);
+
     // Requests started and not yet handed back to the main thread.
     std::size_t inFlight() const;
 
 private:
     struct Worker;
-    std::shared_ptr<WebRequest> start(const std::string& url, bool post, std::string body, std::string contentType,
-                                      WebBodyLimit limit);
+    void start(const std::shared_ptr<WebRequest>& request, const std::string& url, bool post, std::string body,
+               std::string contentType, WebBodyLimit limit);
 
     MainThreadQueue& mainThread_;
     WebTimeouts timeouts_;

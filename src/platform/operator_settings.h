@@ -29,7 +29,7 @@ class Runtime;
     X(std::string, pushAppId, "", false, "the push service's application id")                          \
     X(std::string, analyticsUrl, "", false, "address the analytics events are uploaded to")            \
     X(std::string, productName, "Trailhaul", false, "the game's name as the player sees it")          \
-    X(std::string, packageId, "com.trailhaul.game", false, "the game's own store id")                  \
+    X(std::string, packageId, "com.trailhaul.offroad", false, "the game's own store id")                  \
     X(std::string, AppId, "", false, "application id of the googleads network")                       \
     X(std::string, AdmobId, "", false, "interstitial unit id of the googleads network")                \
     X(std::string, RewardBasedVideo_Id, "", false, "rewarded-video unit id of the googleads network")  \

@@ -7,11 +7,11 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "platform/operator_settings.h"
+#include "remote/app_checker.h"
 
 namespace th {
 
 Ref<OneSignalManager> OneSignalManager::mee;
-std::function<void(const std::string&)> OneSignalManager::downloadOfferSink;
 
 void OneSignalManager::describe(TypeBuilder<OneSignalManager>& b) {
     b.staticField("mee", &mee)
@@ -62,8 +62,8 @@ void OneSignalManager::HandleNotificationOpened(const PushNotification& result) 
     if (!data.is_object()) return;
     // An action button is not acted upon: it opens like a tap.
     if (auto offer = data.find("veldownload"); offer != data.end() && offer->is_string()) {
-        if (downloadOfferSink)
-            downloadOfferSink(offer->get<std::string>());
+        if (AppChecker* offers = AppChecker::mee.get())
+            offers->crossCheckExternal(offer->get<std::string>());
         else
             Log::warning("OneSignalManager: no gift-install offers to take the download offer");
     }

@@ -17,8 +17,6 @@ public:
     static void describe(TypeBuilder<OneSignalManager>& b);
 
     static Ref<OneSignalManager> mee;
-    // Where an opened download offer goes: crossCheckExternal of the gift-install offers.
-    static std::function<void(const std::string& offer)> downloadOfferSink;
 
     // The push app id: a 36-character lower-case UUID; the operator's setting when given.
     std::string M_ID = "6f1c2d3e-4b5a-4c7d-8e9f-0a1b2c3d4e5f";

@@ -2,7 +2,6 @@
 
 #include "engine/runtime.h"
 #include "services/firebase_analysis.h"
-#include "services/mail_handler.h"
 #include "services/manage_notifications.h"
 #include "services/one_signal_manager.h"
 
@@ -10,7 +9,6 @@ namespace th::content {
 
 void buildEngagementObject(Runtime& runtime) {
     SceneObject& engagement = runtime.createObject("Engagement");
-    engagement.add<MailHandler>();
     engagement.add<ManageNotifications>();
     engagement.add<OneSignalManager>();
     engagement.add<FirebaseAnalysis>();

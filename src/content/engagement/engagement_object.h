@@ -1,6 +1,6 @@
-// The engagement behaviours' object in the first scene, kept across every later load so the mail
-// handler and the push client exist for the whole process:
-//   Engagement   MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis
+// The engagement behaviours' object in the first scene, kept across every later load so the push
+// client's handlers exist for the whole process (the mail handler sits on the ad object):
+//   Engagement   ManageNotifications, OneSignalManager, FirebaseAnalysis
 #pragma once
 
 namespace th {

@@ -1,24 +1,20 @@
 #include "content/engagement/engagement_services.h"
 
-#include <systemd/sd-id128.h>
-
 #include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
+#include "platform/device_id.h"
+#include "platform/libnotify_presenter.h"
 #include "platform/local_reminders.h"
 #include "platform/mobile_analytics.h"
 #include "platform/mqtt_push_client.h"
 #include "platform/operator_settings.h"
 #include "platform/smtp_mail_sender.h"
 #include "platform/systemd_reminders.h"
-#include "platform/libnotify_presenter.h"
 
 namespace th::content {
 
 namespace {
-
-// Identifies this game among the machine's applications, so the push id is not the machine id.
-constexpr sd_id128_t kPushAppKey = SD_ID128_MAKE(5c, 0e, 21, 7a, 93, 4b, 4f, 1d, 8a, 6c, 2e, 9f, 31, b7, 40, d5);
 
 std::string queuePath(Runtime& runtime, const char* channel) {
     const std::string& store = runtime.prefs().path();
@@ -26,13 +22,6 @@ std::string queuePath(Runtime& runtime, const char* channel) {
 }
 
 }  // namespace
-
-std::string devicePushUserId() {
-    sd_id128_t id;
-    if (sd_id128_get_machine_app_specific(kPushAppKey, &id) < 0) return {};
-    char text[SD_ID128_UUID_STRING_MAX];
-    return sd_id128_to_uuid_string(id, text);
-}
 
 void provideEngagementServices(Runtime& runtime, EngagementMode mode) {
     const OperatorSettings& settings = operatorSettings(runtime);
@@ -64,7 +53,7 @@ void provideEngagementServices(Runtime& runtime, EngagementMode mode) {
         MqttPushSettings push;
         push.broker = settings.pushBroker;
         push.apiUrl = settings.pushApiUrl;
-        push.userId = devicePushUserId();
+        push.userId = deviceUniqueIdentifier(runtime.prefs());  // the device id the backend login uses too
         push.httpTimeoutSeconds = settings.httpTimeout;
         std::shared_ptr<NotificationPresenter> presenter;
         if (mode == EngagementMode::Desktop)

@@ -26,7 +26,4 @@ public:
     using AnalyticsQueue::AnalyticsQueue;
 };
 
-// This device's push user id: the machine id, made specific to this game (empty when unknown).
-std::string devicePushUserId();
-
 }  // namespace th::content
