@@ -16,16 +16,16 @@ protected:
         successes0_ = game_->logCount("success");
     }
 
-    void open() { game_->get("Canvas/RatePrompt/Popup").setActive(true); }
-    void star(int i) { game_->press("Canvas/RatePrompt/Popup/Stars/Star" + std::to_string(i)); }
-    void submit() { game_->press("Canvas/RatePrompt/Popup/Stars/Submit"); }
-    void close() { game_->press("Canvas/RatePrompt/Popup/Close"); }
+    void open() { game_->get("Canvas/Rating/Popup").setActive(true); }
+    void star(int i) { game_->press("Canvas/Rating/Popup/Stars/Star" + std::to_string(i)); }
+    void submit() { game_->press("Canvas/Rating/Popup/Stars/Submit"); }
+    void close() { game_->press("Canvas/Rating/Popup/Close"); }
     // Lets the one-second wait pass and the server's verdict come back.
     void settle(std::size_t successes) {
         ASSERT_TRUE(pumpUntil(*game_, [&] { return game_->logCount("success") >= successes0_ + successes; }, 15000));
     }
     Color starColor(int i) {
-        return game_->get("Canvas/RatePrompt/Popup/Stars/Star" + std::to_string(i)).get<Image>()->color;
+        return game_->get("Canvas/Rating/Popup/Stars/Star" + std::to_string(i)).get<Image>()->color;
     }
 
     SmtpPeer peer_;
@@ -39,7 +39,7 @@ TEST_F(RatePromptTest, CloseBeforeAnyStarSendsNothingAndStoresNothing) {
     open();
     close();
     game_->seconds(3);
-    EXPECT_FALSE(game_->active("Canvas/RatePrompt/Popup"));
+    EXPECT_FALSE(game_->active("Canvas/Rating/Popup"));
     EXPECT_EQ(game_->prefs().dumpJson(), before);
     EXPECT_TRUE(scene_.links->opened.empty());
     EXPECT_FALSE(MailHandler::lastMail.has_value());
@@ -53,8 +53,8 @@ TEST_F(RatePromptTest, FiveThenTwoStarsIsALowRatingAndTheCloseReportsTwo) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(starColor(i), i <= 1 ? RateManager::kWhite : RateManager::kGrey) << i;
     EXPECT_EQ(RateManager::RateCountt, 2);
     submit();
-    EXPECT_FALSE(game_->active("Canvas/RatePrompt/Popup/Stars"));
-    EXPECT_TRUE(game_->active("Canvas/RatePrompt/Popup"));
+    EXPECT_FALSE(game_->active("Canvas/Rating/Popup/Stars"));
+    EXPECT_TRUE(game_->active("Canvas/Rating/Popup"));
     EXPECT_TRUE(scene_.links->opened.empty());
     EXPECT_EQ(game_->prefs().getString("rated"), "false");
     close();
@@ -81,12 +81,12 @@ TEST_F(RatePromptTest, FourStarsOpensTheStorePageStoresRatedAndMailsThreeDoesNot
     EXPECT_EQ(game_->prefs().getString("rated"), "false");
     close();
     open();
-    game_->get("Canvas/RatePrompt/Popup/Stars").setActive(true);
+    game_->get("Canvas/Rating/Popup/Stars").setActive(true);
     star(3);
     submit();
     EXPECT_EQ(scene_.links->opened, std::vector<std::string>{"market://details?id=com.trailhaul.offroad"});
     EXPECT_EQ(game_->prefs().getString("rated"), "true");
-    EXPECT_FALSE(game_->active("Canvas/RatePrompt/Popup"));
+    EXPECT_FALSE(game_->active("Canvas/Rating/Popup"));
     settle(2);
     const auto mail = peer_.waitForMail(2, 5000);
     ASSERT_EQ(mail.size(), 2u);

@@ -8,7 +8,7 @@
 namespace th::content {
 
 SceneObject& buildRatePrompt(SceneObject& parent) {
-    SceneObject& root = ui::panel(parent, "RatePrompt");
+    SceneObject& root = ui::panel(parent, "Rating");
     RateManager& rate = root.add<RateManager>();
     SceneObject& popup = ui::panel(root, "Popup", {560, 240, 800, 600}, false);
     ui::text(popup, "Title", {600, 280, 720, 80}, "Enjoying the ride? Rate us!", 40);

@@ -32,6 +32,7 @@
 //     PauseMenu              Title, Score, Resume, Retry, Menu                  (inactive)
 //     ResumeOffer            Title, Fill, Countdown, WatchVideo, GiveUp, Retry, Menu (inactive)
 //     OutOfFuel              Title, Score, Retry, Menu                          (inactive)
+//     Rating                 RateManager; Popup (inactive): see content/engagement/rate_prompt.h
 // The truck ("Truck<n>", tag "Player") is created at the spawn point when the scene starts;
 // content adds a "Collector" child to each truck: an untagged trigger that meets the coins.
 #include <algorithm>

@@ -23,6 +23,8 @@
 //       AmbientSound, Bloom, ShowFPS, ColorGrading, Fog (Toggles), ViewDistance (Slider),
 //       Quality/<name>, Resolution/R506|R720|R1080, Controls/Arrows|Wheel|Tilt, Close
 //     Loading                    overlay while a level scene loads; inactive
+//     Rating                     RateManager; Popup (Rateobjj, inactive) with Stars (Star0..4,
+//                                Submit) and Close: see content/engagement/rate_prompt.h
 // The truck on the stand is a root object "Truck<n>" (tag "Player") made by the garage.
 #include "content/engagement/rate_prompt.h"
 #include "content/menu/menu_parts.h"
