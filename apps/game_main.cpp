@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
         runtime.services().provide<th::OperatorSettings>(settings);
         th::content::installGame(runtime);
-        th::content::provideEngagementServices(runtime, th::content::EngagementMode::Headless);
+        th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;
         return playFromMenu(runtime, play);  // the store is committed when the runtime ends
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
         runtime.services().provide<th::OperatorSettings>(settings);
         th::content::installGame(runtime);
-        th::content::provideEngagementServices(runtime, th::content::EngagementMode::Headless);
+        th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;
         result = th::content::playStoredLevel(runtime, play);
