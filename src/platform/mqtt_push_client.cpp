@@ -40,6 +40,10 @@ bool splitBroker(const std::string& broker, std::string& host, int& port) {
 
 }  // namespace
 
+bool brokerIsLoopback(const std::string& host) {
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
 MqttPushClient::MqttPushClient(MqttPushSettings settings, MainThreadQueue& mainThread,
                                std::shared_ptr<NotificationPresenter> presenter)
     : settings_(std::move(settings)), mainThread_(mainThread), presenter_(std::move(presenter)) {
@@ -104,6 +108,15 @@ void MqttPushClient::init(const std::string& appId, PushHandlers handlers) {
         return;
     }
     mosquitto_username_pw_set(mosq_, appId.c_str(), nullptr);
+    // Plain MQTT only on this machine; any other broker is reached over TLS with its
+    // certificate checked against the system's CAs, so notifications cannot be forged on the way.
+    if (!brokerIsLoopback(host)) {
+        if (mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS ||
+            mosquitto_tls_opts_set(mosq_, 1, nullptr, nullptr) != MOSQ_ERR_SUCCESS) {
+            Log::error("push: cannot set up TLS for broker " + settings_.broker);
+            return;
+        }
+    }
     mosquitto_connect_callback_set(mosq_, &MqttPushClient::onConnect);
     mosquitto_subscribe_callback_set(mosq_, &MqttPushClient::onSubscribe);
     mosquitto_message_callback_set(mosq_, &MqttPushClient::onMessage);

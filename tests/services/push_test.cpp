@@ -141,6 +141,12 @@ TEST_F(PushTest, NotificationSentWhileClosedArrivesAtTheNextStart) {
     EXPECT_EQ(device_.presenter->shown[0].notification.body, "A new game for you");
 }
 
+TEST(MqttPushClient, PlainMqttOnlyOnThisMachine) {
+    for (const char* host : {"127.0.0.1", "127.0.1.1", "localhost", "::1"}) EXPECT_TRUE(brokerIsLoopback(host)) << host;
+    for (const char* host : {"push.example.com", "10.0.0.5", "128.0.0.1", "localhost.example.com"})
+        EXPECT_FALSE(brokerIsLoopback(host)) << host;
+}
+
 TEST(OneSignalManager, TestRequestIsBuiltAsTheServiceExpects) {
     EXPECT_EQ(OneSignalManager::testRequestJson("device-a", 1798122605),
               "{\"contents\":{\"en\":\"Test Message\"},\"include_player_ids\":[\"device-a\"],"
