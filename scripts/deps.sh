@@ -9,8 +9,8 @@ trailhaul_packages=(
   libsystemd-dev  # the device id, derived from the machine id per application
   # engagement services: SMTP/HTTP client, MQTT push client, desktop notifications
   libmosquitto-dev libnotify-dev libnotify-bin
-  # engagement test peers: SMTP server, MQTT broker, HTTP server, test certificates
-  python3-aiosmtpd mosquitto openssl
+  # engagement test peers: SMTP server, MQTT broker, test certificates, a desktop notification server
+  python3-aiosmtpd mosquitto openssl dbus-daemon python3-dbus python3-gi
 )
 
 trailhaul_ensure_packages() {
