@@ -7,6 +7,7 @@ trailhaul_packages=(
   libcpp-httplib-dev  # the dev server
   libstb-dev  # picture decoding
   libsystemd-dev  # the device id, derived from the machine id per application
+  clang-14 libclang-rt-14-dev  # the remote data fuzz target (libFuzzer)
   # engagement services: SMTP/HTTP client, MQTT push client, desktop notifications
   libmosquitto-dev libnotify-dev libnotify-bin
   # engagement test peers: SMTP server, MQTT broker, test certificates, a desktop notification server

@@ -57,6 +57,8 @@ void addInputCommands(CommandTable& table);       // input
 void addLogCommands(CommandTable& table);         // log
 void addEngagementCommands(CommandTable& table);  // reminders, push, mail, analytics
 void addSettingsCommands(CommandTable& table);    // settings
+void addDeviceCommands(CommandTable& table);      // device id
+void addAdCommands(CommandTable& table);          // ads, analytics, toasts, dialogs, dialog, links, app
 
 // Helpers shared by the groups.
 Reply usage(const std::string& text);

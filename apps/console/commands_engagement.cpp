@@ -67,7 +67,17 @@ void addEngagementCommands(CommandTable& table) {
     table.add("reminders", "reminders", reminders);
     table.add("push", "push receive|open JSON / push state", push);
     table.add("mail", "mail last", mail);
-    table.add("analytics", "analytics queue", analytics);
+    // `analytics queue` is the event queue; every other form stays with the ad events' command.
+    std::string usageText = "analytics queue";
+    Handler earlier;
+    if (const CommandTable::Command* existing = table.find("analytics")) {
+        usageText = existing->usage + " | analytics queue";
+        earlier = existing->run;
+    }
+    table.add("analytics", usageText, [earlier](ConsoleSession& s, Args args) {
+        if (earlier && !(args.size() == 1 && args[0] == "queue")) return earlier(s, args);
+        return analytics(s, args);
+    });
 }
 
 }  // namespace th::console

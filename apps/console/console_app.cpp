@@ -2,6 +2,7 @@
 #include "console/console_app.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "console/demo_scenes.h"
 #include "content/engagement/engagement_services.h"
 #include "content/game_content.h"
+#include "platform/headless_platform.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/store_path.h"
@@ -86,11 +88,18 @@ ConsoleSession::Installer withSettings(std::shared_ptr<OperatorSettings> setting
 }
 
 ConsoleSession::Installer installerFor(const std::string& sceneSet) {
-    if (sceneSet == "game")
-        return [](Runtime& rt) {
+    if (sceneSet == "game") {
+        // One platform for the whole session: its records (toasts, links, ad calls) outlive
+        // restarts as the log does, while each new runtime is a fresh process on it.
+        const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
+        const std::string folder = assets && *assets ? assets : TRAILHAUL_ASSETS_DIR;
+        auto platform = std::make_shared<HeadlessPlatform>(folder + "/ads");
+        return [platform](Runtime& rt) {
+            platform->install(rt);
             content::installGame(rt);
             content::provideEngagementServices(rt, content::EngagementMode::Headless);
         };
+    }
     if (sceneSet == "test") return [](Runtime& rt) { installDemoScenes(rt); };
     return {};
 }

@@ -61,8 +61,10 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addPrefsCommands(commands_);
     addInputCommands(commands_);
     addLogCommands(commands_);
-    addEngagementCommands(commands_);
     addSettingsCommands(commands_);
+    addDeviceCommands(commands_);
+    addAdCommands(commands_);
+    addEngagementCommands(commands_);  // after the ad commands: `analytics queue` joins `analytics`
     TypeRegistry::global().resetAllStatics();
     start();
 }

@@ -1,25 +1,25 @@
-// Build index 0: the splash logo, the persistent ad object (ad policy and gift offers), the
-// remote game data reader, the backend login, and the menu promotion with its picture loader.
-// The remote data decides when the menu (build index 1) follows; with no endpoint configured
-// that is at the end of the first frame.
+// Build index 0: the splash logo, the persistent object that carries the ad policy, the
+// game-data reader, the gift offers, the backend login and the toast bridge for the whole
+// process, and the menu promotion with its picture loader. The remote data decides when the menu
+// (build index 1) follows; with no endpoint configured that is at the end of the first frame.
 //
-// Objects:
-//   Ads                     AdData, AppChecker, PlayFabManager, MailHandler, DontDestroyObj (survives every
-//                           later load, so a late backend answer still reaches the configuration)
-//   Splash                  GamePromotion
-//   Splash/Logo             the splash logo (AdData.logo)
-//   Splash/Remote           JsonReader
+// Object tree:
+//   Splash                  GamePromotion; Logo (the splash logo, AdData.logo)
 //   Splash/Promotion        the promotion panel, inactive until shown
 //     Picture               image of the promoted game (GameInfo[0])
 //     Title, Info           texts
 //     Store, Close          buttons: OpenUrl, CloseMenuad
 //   Splash/PictureLoader    LoadImageData and its own image
-//   Engagement              reminders, push and analytics start-up (see engagement_object.h)
+//   AdManager               kept across every later load: DontDestroyObj, JsonReader, AdData,
+//                           MyToast, AppChecker, PlayFabManager, MailHandler (a late backend
+//                           answer still reaches the configuration after the splash is gone)
+//   Engagement              kept too: reminders, push and analytics start-up (engagement_object.h)
 #include "ads/ad_data.h"
 #include "content/engagement/engagement_object.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
 #include "content/ui/ui_builder.h"
+#include "engine/describe.h"
 #include "engine/runtime.h"
 #include "platform/operator_settings.h"
 #include "progress/dont_destroy_obj.h"
@@ -29,30 +29,37 @@
 #include "remote/load_image_data.h"
 #include "remote/play_fab_manager.h"
 #include "services/mail_handler.h"
+#include "services/my_toast.h"
 
 namespace th::content {
 
-void buildFirstScene(Runtime& runtime) {
+namespace {
+
+void buildAdManager(Runtime& runtime, SceneObject& logo) {
     const OperatorSettings& settings = operatorSettings(runtime);
-
-    SceneObject& ads = runtime.createObject("Ads");
-    AdData& adData = ads.add<AdData>();
-    adData.Addtoadddelay = float(settings.Addtoadddelay);
-    ads.add<AppChecker>();
-    ads.add<PlayFabManager>().mPlayFabId = settings.backendTitleId;
-    ads.add<MailHandler>();
-    ads.add<DontDestroyObj>();
-
-    SceneObject& splash = runtime.createObject("Splash");
-    GamePromotion& promotion = splash.add<GamePromotion>();
-    ui::image(splash, "Logo", {660, 340, 600, 400}, "logo");
-    adData.logo = splash.child("Logo")->ref();
-
-    SceneObject& remote = splash.createChild("Remote");
-    JsonReader& reader = remote.add<JsonReader>();
+    SceneObject& manager = runtime.createObject("AdManager");
+    manager.add<DontDestroyObj>();
+    // The reader registers at creation, before the policy's first frame asks it to start.
+    JsonReader& reader = manager.add<JsonReader>();
     reader.Json_MGameUrl = settings.gameDataUrl;
     reader.Json_CommonUrl = settings.commonDataUrl;
+    auto& ads = manager.add<AdData>();
+    ads.logo = logo.ref();
+    ads.AppId = settings.AppId;
+    ads.AdmobId = settings.AdmobId;
+    ads.RewardBasedVideo_Id = settings.RewardBasedVideo_Id;
+    ads.Admob_bannerId = settings.Admob_bannerId;
+    ads.IronId = settings.IronId;
+    ads.UnityId = settings.UnityId;
+    ads.Addtoadddelay = float(settings.Addtoadddelay);
+    manager.add<MyToast>();
+    manager.add<AppChecker>();
+    manager.add<PlayFabManager>().mPlayFabId = settings.backendTitleId;
+    manager.add<MailHandler>();
+}
 
+void buildPromotion(SceneObject& splash) {
+    GamePromotion& promotion = splash.add<GamePromotion>();
     SceneObject& panel = ui::panel(splash, "Promotion", {360, 140, 1200, 800}, false);
     ui::image(panel, "Picture", {40, 40, 1120, 500});
     promotion.GamePromotion_obj = panel.ref();
@@ -65,7 +72,16 @@ void buildFirstScene(Runtime& runtime) {
     SceneObject& loader = splash.createChild("PictureLoader");
     loader.add<Image>();
     loader.add<LoadImageData>();
+}
 
+}  // namespace
+
+void buildFirstScene(Runtime& runtime) {
+    SceneObject& splash = runtime.createObject("Splash");
+    SceneObject& logo = ui::image(splash, "Logo", {710, 290, 500, 500}, "logo").object();
+    buildPromotion(splash);
+    // Exactly one ad policy per process: loading this scene again keeps the one that survives.
+    if (!AdData::mee) buildAdManager(runtime, logo);
     buildEngagementObject(runtime);
 }
 

@@ -5,6 +5,12 @@
 #include "remote/json_reader.h"
 #include "remote/load_image_data.h"
 #include "remote/play_fab_manager.h"
+#include "ads/discount_pop_handler.h"
+#include "ads/reward_ad_call.h"
+#include "ads/test_my_ads.h"
+#include "content/ui/page_hook.h"
+#include "progress/dont_destroy_obj.h"
+#include "services/rate_manager.h"
 #include "content/level/hold_button.h"
 #include "content/level/level_route.h"
 #include "content/level/route_autopilot.h"
@@ -26,9 +32,11 @@ void registerGameTypes() {
     registerProgressTypes();
     registerLevelTypes();
     registerTypes<AdData, MyToast>();
+    registerTypes<JsonReader, DontDestroyObj, TestMyAds, RewardAdCall, DiscountPopHandler, RateManager>();
+    registerTypes<PageHook, DeveloperOnly>();
     registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
-    registerTypes<JsonReader, PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
-    registerTypes<RateManager, MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();
+    registerTypes<PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
+    registerTypes<MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();
 }
 
 }  // namespace th::content

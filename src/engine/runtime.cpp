@@ -34,6 +34,7 @@ void Runtime::frame(Nanos realDelta) {
     const std::int64_t frameNo = clock_.frameCount();
 
     // 1. Completions posted by background work.
+    for (const auto& hook : frameStartHooks_) hook();
     mainThread_.drain();
     // 2. Before-first-frame calls of behaviours that became active since the last frame.
     runPendingStarts();
@@ -139,6 +140,7 @@ void Runtime::shutdown() {
     destroyMarked();
     routines_.clear();
     delayed_.clear();
+    frameStartHooks_.clear();
     services_.clear();
     prefs_->quit();
 }

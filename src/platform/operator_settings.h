@@ -30,12 +30,12 @@ class Runtime;
     X(std::string, analyticsUrl, "", false, "address the analytics events are uploaded to")            \
     X(std::string, productName, "Trailhaul", false, "the game's name as the player sees it")          \
     X(std::string, packageId, "com.trailhaul.offroad", false, "the game's own store id")                  \
-    X(std::string, AppId, "", false, "application id of the googleads network")                       \
-    X(std::string, AdmobId, "", false, "interstitial unit id of the googleads network")                \
-    X(std::string, RewardBasedVideo_Id, "", false, "rewarded-video unit id of the googleads network")  \
-    X(std::string, Admob_bannerId, "", false, "banner unit id of the googleads network")               \
-    X(std::string, IronId, "", false, "application key of the ironsrcads network")                    \
-    X(std::string, UnityId, "", false, "game id of the unityads network")                              \
+    X(std::string, AppId, "sandbox-googleads-app", false, "application id of the googleads network")                       \
+    X(std::string, AdmobId, "sandbox-googleads-interstitial", false, "interstitial unit id of the googleads network")                \
+    X(std::string, RewardBasedVideo_Id, "sandbox-googleads-rewarded", false, "rewarded-video unit id of the googleads network")  \
+    X(std::string, Admob_bannerId, "sandbox-googleads-banner", false, "banner unit id of the googleads network")               \
+    X(std::string, IronId, "sandbox-ironsrcads-app", false, "application key of the ironsrcads network")                    \
+    X(std::string, UnityId, "sandbox-unityads-game", false, "game id of the unityads network")                              \
     X(double, Addtoadddelay, 30.0, false, "seconds of cooldown between interstitials")
 
 struct OperatorSettings {

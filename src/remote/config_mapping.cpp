@@ -3,11 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 
-#include "ads/ad_data.h"
 #include "engine/describe.h"
-#include "engine/log.h"
 
 namespace th::remote {
 
@@ -67,8 +64,8 @@ std::vector<std::string> keysOf(const std::vector<KeyRule>& rules) {
 
 const char* kindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Integer: return "integer";
-        case FieldKind::Decimal: return "decimal";
+        case FieldKind::Integer: return "an integer";
+        case FieldKind::Decimal: return "a decimal";
         default: return "text";
     }
 }
@@ -99,7 +96,7 @@ Verdict mapEntry(const DocumentEntry& entry, const std::vector<KeyRule>& rules) 
         auto w = convert(field, instance, rule->kind, entry.value);
         if (!w)
             return {Outcome::Stop, {},
-                    "\"" + entry.value + "\" is not a " + std::string(kindName(rule->kind)) + " for \"" + entry.key + "\""};
+                    "\"" + entry.value + "\" is not " + std::string(kindName(rule->kind)) + " for \"" + entry.key + "\""};
         v.writes.push_back(*w);
     }
     v.outcome = Outcome::Applied;
@@ -135,51 +132,6 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
         }
     }
     return row[b.size()];
-}
-
-// The AdData field a write names.
-struct Target {
-    std::string* text = nullptr;
-    int* integer = nullptr;
-    float* decimal = nullptr;
-};
-
-Target staticTarget(const std::string& field) {
-    static const std::map<std::string, std::function<Target()>> fields = {
-        {"NeedMenuAd", [] { return Target{&AdData::NeedMenuAd}; }},
-        {"NeedBannerAd", [] { return Target{&AdData::NeedBannerAd}; }},
-        {"needExternalAd", [] { return Target{&AdData::needExternalAd}; }},
-        {"MenuAdUrl", [] { return Target{&AdData::MenuAdUrl}; }},
-        {"MenuAd2Url", [] { return Target{&AdData::MenuAd2Url}; }},
-        {"MenuAdImage", [] { return Target{&AdData::MenuAdImage}; }},
-        {"GameToDownload", [] { return Target{&AdData::GameToDownload}; }},
-        {"forceOpen", [] { return Target{&AdData::forceOpen}; }},
-        {"externalwelcome", [] { return Target{&AdData::externalwelcome}; }},
-        {"NeedRate", [] { return Target{&AdData::NeedRate}; }},
-        {"showads", [] { return Target{&AdData::showads}; }},
-        {"isinSale", [] { return Target{&AdData::isinSale}; }},
-        {"infomsg", [] { return Target{&AdData::infomsg}; }},
-        {"addtitle", [] { return Target{&AdData::addtitle}; }},
-        {"ShowReward", [] { return Target{&AdData::ShowReward}; }},
-        {"googleads", [] { return Target{&AdData::googleads}; }},
-        {"ironsrcads", [] { return Target{&AdData::ironsrcads}; }},
-        {"unityads", [] { return Target{&AdData::unityads}; }},
-        {"policylink", [] { return Target{&AdData::policylink}; }},
-        {"RateAtNum", [] { return Target{nullptr, &AdData::RateAtNum}; }},
-        {"DiscPopAt", [] { return Target{nullptr, &AdData::DiscPopAt}; }},
-        {"AddDelay", [] { return Target{nullptr, nullptr, &AdData::AddDelay}; }},
-        {"AddDelay_lf", [] { return Target{nullptr, nullptr, &AdData::AddDelay_lf}; }},
-        {"AddDelay_ls", [] { return Target{nullptr, nullptr, &AdData::AddDelay_ls}; }},
-        {"MAddDelay", [] { return Target{nullptr, nullptr, &AdData::MAddDelay}; }},
-    };
-    const auto it = fields.find(field);
-    return it == fields.end() ? Target{} : it->second();
-}
-
-Target instanceTarget(AdData& ad, const std::string& field) {
-    if (field == "Addtoadddelay") return Target{nullptr, nullptr, &ad.Addtoadddelay};
-    if (field == "Readadtoaddelay") return Target{nullptr, nullptr, &ad.Readadtoaddelay};
-    return {};
 }
 
 }  // namespace
@@ -292,25 +244,6 @@ TitleMapping mapTitleData(const std::map<std::string, std::string>& data) {
         if (m.stopped) break;
     }
     return m;
-}
-
-void applyWrites(const std::vector<FieldWrite>& writes) {
-    for (const FieldWrite& w : writes) {
-        Target t;
-        if (w.instance) {
-            AdData* ad = AdData::mee.get();
-            if (!ad) {
-                Log::warning("remote data: no AdData instance for " + w.field);
-                continue;
-            }
-            t = instanceTarget(*ad, w.field);
-        } else {
-            t = staticTarget(w.field);
-        }
-        if (t.text) *t.text = w.text;
-        else if (t.integer) *t.integer = w.integer;
-        else if (t.decimal) *t.decimal = w.decimal;
-    }
 }
 
 }  // namespace th::remote

@@ -57,11 +57,23 @@ bool JsonReader::applyDocument(const std::string& body, Document which) {
     return false;
 }
 
-void JsonReader::leaveForMenu() {
-    if (AdData* ad = AdData::mee.get()) {
+void JsonReader::hideLogo() {
+    if (AdData* ad = AdData::mee.get())
         if (SceneObject* logo = ad->logo.get()) logo->setActive(false);
-    }
-    runtime().loadScene(1);
+}
+
+void JsonReader::loadMenu() {
+    // The reader outlives the first scene: an answer that arrives after the start-up moved on
+    // (the console or a test opened another scene) must not pull the player back to the menu.
+    if (runtime().sceneIndex() == 0)
+        runtime().loadScene(1);
+    else
+        Log::info("JsonReader: the first scene was already left; the menu is not loaded again");
+}
+
+void JsonReader::leaveForMenu() {
+    hideLogo();
+    loadMenu();
     if (AdData* ad = AdData::mee.get()) ad->StartIntilizeAds();
 }
 
@@ -73,10 +85,13 @@ Routine JsonReader::DownloadGameData() {
     if (request->transportError()) {
         IsNetAvailable = false;
         logDownloadError(*request);
-        if (GamePromotion* promotion = GamePromotion::mee.get())
+        if (GamePromotion* promotion = GamePromotion::mee.get()) {
             promotion->ShowMenuAd();
-        else
-            leaveForMenu();  // no promotion in this scene: the menu all the same
+        } else {
+            // No promotion in this scene: the menu all the same, as the promotion would load it.
+            hideLogo();
+            loadMenu();
+        }
         co_return;
     }
     IsNetAvailable = true;
@@ -117,10 +132,8 @@ Routine JsonReader::DownloadCommonGameData() {
         if (LoadImageData* loader = LoadImageData::mee.get())
             loader->LoadImageNow(AdData::MenuAdImage, AdData::MenuAd_Image);
     } else {
-        if (AdData* ad = AdData::mee.get()) {
-            if (SceneObject* logo = ad->logo.get()) logo->setActive(false);
-        }
-        runtime().loadScene(1);
+        hideLogo();
+        loadMenu();
     }
     if (AdData* ad = AdData::mee.get()) ad->StartIntilizeAds();
 }

@@ -41,6 +41,8 @@ private:
     void logDownloadError(const WebRequest& request);
     // Where the start-up goes when a document did not lead anywhere: the menu, ads started.
     void leaveForMenu();
+    void hideLogo();
+    void loadMenu();
 };
 
 }  // namespace th

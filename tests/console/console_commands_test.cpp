@@ -241,7 +241,7 @@ TEST_F(ConsoleCommands, BlankAndCommentLinesPrintNothing) {
         {"expect \"int 5\" get Probe score", "ok"},
         {"help scene", "scene | scene load NAME|INDEX"},
     });
-    EXPECT_TRUE(session->execute("help").starts_with("commands: active advance analytics call "));
+    EXPECT_TRUE(session->execute("help").starts_with("commands: active ads advance analytics app call "));
 }
 
 }  // namespace

@@ -28,16 +28,16 @@ struct LevelRunTest : ::testing::Test {
     void SetUp() override { installAdAndToast(fx); }
     ItemManager& manager() { return *fx.rt().findObjectOfType<ItemManager>(); }
     FinishTrigger& finish() { return *FinishTrigger::instance; }
-    std::size_t adRequests() { return fx.logCount("Show_Ad LC"); }
+    std::size_t adRequests() { return fx.logCount("show add "); }
 };
 
 TEST_F(LevelRunTest, ActivatesOnlyTheStoredLevelAndPreloadsAds) {
     for (int stored : {1, 3, 5, 0, 6}) {
         SCOPED_TRACE(stored);
-        const std::size_t preloads = fx.logCount("loadads");
+        const std::size_t preloads = fx.logCount(" showads ");
         run.start(stored);
         for (int n = 1; n <= kLevelCount; ++n) EXPECT_EQ(fx.active(levelPath(n, "")), n == stored) << n;
-        EXPECT_EQ(fx.logCount("loadads"), preloads + 1);
+        EXPECT_EQ(fx.logCount(" showads "), preloads + 1);
         EXPECT_EQ(LevelController::instance.get(), fx.rt().findObjectOfType<LevelController>());
     }
 }

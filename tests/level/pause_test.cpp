@@ -12,6 +12,7 @@
 #include "progress/keys.h"
 #include "progress/level_select.h"
 #include "progress/upgrade_system.h"
+#include "ads/ad_data.h"
 #include "services/my_toast.h"
 
 namespace th::test {
@@ -65,7 +66,7 @@ TEST_F(PauseTest, PausingHoldsTheFinishAndItsDelayedCalls) {
 
 TEST_F(PauseTest, CountdownRunsSevenSecondsOfGameTimeThenFails) {
     run.start(1);
-    const std::size_t ads = fx.logCount("Show_Ad");
+    const std::size_t ads = fx.logCount("show add ");
     openResumeOffer();
     fx.seconds(0.05);
     EXPECT_EQ(fx.text("UI/Resume/Count"), "7");
@@ -90,7 +91,7 @@ TEST_F(PauseTest, CountdownRunsSevenSecondsOfGameTimeThenFails) {
     EXPECT_TRUE(fx.active("UI/Failed"));
     EXPECT_FALSE(fx.active("UI/Timer"));
     EXPECT_FALSE(Pause::Playfromsavepoint);
-    EXPECT_EQ(fx.logCount("Show_Ad"), ads) << "the countdown's end requests no ad";
+    EXPECT_EQ(fx.logCount("show add "), ads) << "the countdown's end requests no ad";
     EXPECT_FALSE(FinishTrigger::instance->Entered);
 }
 
@@ -135,7 +136,8 @@ TEST_F(PauseTest, WatchVideoAsksForAHealthRewardVideo) {
     run.start(1);
     openResumeOffer();
     pause().Resumeplaynow();
-    EXPECT_EQ(fx.logCount("ShowIronSourceRewardVideo Health_reward"), 1u);
+    EXPECT_EQ(fx.logCount("---- ShowRewardVideo available="), 1u);
+    EXPECT_EQ(AdData::mee->rewardAdd(), RewardAdCall::Health_reward);
 }
 
 TEST_F(PauseTest, RetryRestartsFromTheSpawnPointWithTheFlagCleared) {

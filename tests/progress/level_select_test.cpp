@@ -170,7 +170,8 @@ TEST_F(LevelSelectTest, VideoButtonAsksTheAdPolicyForACoinVideo) {
     SceneObject& holder = fx.rt().createObject("Ads");
     AdData::mee = holder.add<AdData>().ref<AdData>();
     LevelSelect::mee->Watchvideo();
-    EXPECT_EQ(fx.logCount("ShowIronSourceRewardVideo Coins_reward"), 1u);
+    EXPECT_EQ(fx.logCount("---- ShowRewardVideo available="), 1u);
+    EXPECT_EQ(AdData::mee->rewardAdd(), RewardAdCall::Coins_reward);
 }
 
 TEST_F(LevelSelectTest, NightSwitchIsStoredAtTheEndOfTheFrame) {

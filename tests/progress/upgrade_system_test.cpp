@@ -6,6 +6,7 @@
 #include "ads/ad_data.h"
 #include "engine/prefs_store.h"
 #include "garage_test_scene.h"
+#include "platform/toast_service.h"
 #include "services/my_toast.h"
 #include "support/game_fixture.h"
 
@@ -96,6 +97,8 @@ TEST_F(UpgradeSystemTest, ALevelIsBoughtWithAtLeastItsPrice) {
     SceneObject& toastHolder = fx.rt().createObject("Toast");
     fx.rt().keepAcrossLoads(toastHolder);
     MyToast::mee = toastHolder.add<MyToast>().ref<MyToast>();
+    auto toastRecord = std::make_shared<FakeToasts>();
+    fx.rt().services().provide<ToastService>(toastRecord);
     struct Case {
         int coins;
         bool bought;
@@ -104,12 +107,12 @@ TEST_F(UpgradeSystemTest, ALevelIsBoughtWithAtLeastItsPrice) {
         fx.prefs().setInt("Coins", c.coins);
         fx.prefs().setInt("Engine0", 4);  // next level costs 500
         openPanel();
-        const std::size_t toasts = fx.logCount("toast:  NO Enough Coins ");
+        const std::size_t toasts = toastRecord->texts.size();
         fx.press("Menu/Garage/Upgrades/EngineUp");
         const std::string context = "coins " + std::to_string(c.coins);
         EXPECT_EQ(fx.prefs().getInt("Coins"), c.bought ? c.coins - 500 : c.coins) << context;
         EXPECT_EQ(fx.prefs().getInt("Engine0"), c.bought ? 5 : 4) << context;
-        EXPECT_EQ(fx.logCount("toast:  NO Enough Coins ") - toasts, c.bought ? 0u : 1u) << context;
+        EXPECT_EQ(toastRecord->texts.size() - toasts, c.bought ? 0u : 1u) << context;
         EXPECT_EQ(rows("EngineLevel"), c.bought ? "5 /10" : "4 /10") << context;
     }
     EXPECT_EQ(MyToast::mee->lastToast(), " NO Enough Coins ");

@@ -30,6 +30,7 @@ TEST_P(GameDocument, AppliesWhatTheGameWouldAndReachesTheMenu) {
     start.start();
     ASSERT_TRUE(start.reachesMenu());
     EXPECT_TRUE(JsonReader::IsNetAvailable);
+    EXPECT_TRUE(start.networksStarted()) << "StartIntilizeAds again once the document is through";
     EXPECT_FALSE(start.rt().findPath("Splash/Logo")) << "the first scene is gone";
     GetParam().check();
 }
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"CooldownSetsBothInstanceFields", doc(entry("AddtoAddDelay", "45")),
                      [] {
                          ASSERT_TRUE(AdData::mee.get());
-                         EXPECT_FLOAT_EQ(AdData::mee->Addtoadddelay, 45.0f);
+                         EXPECT_LE(AdData::mee->Addtoadddelay, 45.0f) << "counting down since";
+                         EXPECT_GT(AdData::mee->Addtoadddelay, 43.0f);
                          EXPECT_FLOAT_EQ(AdData::mee->Readadtoaddelay, 45.0f);
                      }},
         DocumentCase{"FractionForAnIntegerStopsTheDocument",
@@ -108,6 +110,7 @@ TEST(GameDocumentTransport, ErrorKeepsTheNetworkUnavailableAndTheDefaults) {
     start.start();
     ASSERT_TRUE(start.reachesMenu());
     EXPECT_FALSE(JsonReader::IsNetAvailable);
+    EXPECT_FALSE(start.networksStarted());
     EXPECT_EQ(AdData::isinSale, "false");
     EXPECT_EQ(Log::capture().count("Download Error: "), 1u);
     EXPECT_EQ(Log::capture().count("Using stale data version: "), 1u);
@@ -128,6 +131,25 @@ TEST(GameDocumentTransport, StalledServerEndsAtTheTimeOutAndTheMenuFollows) {
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(8));
     EXPECT_FALSE(JsonReader::IsNetAvailable);
     EXPECT_NE(Log::capture().last("Download Error: ").find("timed out"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace th::test
+
+namespace th::test {
+namespace {
+
+TEST(GameDocumentLate, AnswerAfterTheStartUpMovedOnDoesNotReloadTheMenu) {
+    RemoteStart start;
+    start.serve("game.json", doc(entry("isinSale", "\"yes\"")));
+    start.settings.gameDataUrl = start.server->url("/game.json?delay=0.5");
+    start.start();
+    start.game->frames(2);  // the boot has asked for the document
+    start.game->loadNow("MainLevel");
+    ASSERT_TRUE(start.runUntil([] { return JsonReader::IsNetAvailable; }));
+    start.game->frames(2);
+    EXPECT_EQ(start.rt().sceneName(), "MainLevel");
+    EXPECT_EQ(AdData::isinSale, "yes") << "the document is still applied";
 }
 
 }  // namespace

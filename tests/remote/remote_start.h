@@ -2,6 +2,7 @@
 // trailhaul-devserver process, operator settings pointing at it, and the game's own content.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "content/game_content.h"
 #include "platform/dialog_service.h"
+#include "platform/headless_platform.h"
 #include "platform/installed_packages.h"
 #include "platform/link_opener.h"
 #include "platform/operator_settings.h"
@@ -71,6 +73,7 @@ public:
             rt.services().provide<OperatorSettings>(shared);
             rt.services().provide<LinkOpener>(links);
             rt.services().provide<DialogService>(dialogs);
+            provideSandboxAds(rt, adWorld);
             content::installGame(rt);
         });
     }
@@ -101,6 +104,13 @@ public:
     OperatorSettings settings;  // no backend login unless a test sets backendUrl
     std::shared_ptr<RecordingLinkOpener> links = std::make_shared<RecordingLinkOpener>();
     std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+    std::shared_ptr<SandboxAdWorld> adWorld = std::make_shared<SandboxAdWorld>();
+
+    // Whether the ad policy started the networks (the sandbox records every client call).
+    bool networksStarted() const {
+        const auto& calls = adWorld->calls();
+        return std::find(calls.begin(), calls.end(), "googleads.initialise") != calls.end();
+    }
     std::unique_ptr<GameFixture> game;
 };
 

@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       EXPECT_FLOAT_EQ(AdData::MAddDelay, 40.0f);
                       ASSERT_TRUE(AdData::mee.get());
-                      EXPECT_FLOAT_EQ(AdData::mee->Addtoadddelay, 40.0f);
+                      // The running countdown, set to 40 and counting down since.
+                      EXPECT_LE(AdData::mee->Addtoadddelay, 40.0f);
+                      EXPECT_GT(AdData::mee->Addtoadddelay, 38.0f);
                       EXPECT_FLOAT_EQ(AdData::mee->Readadtoaddelay, 30.0f) << "the reload value keeps its value";
                       EXPECT_FLOAT_EQ(AdData::AddDelay, 2.5f);
                   }},

@@ -8,6 +8,8 @@
 namespace th::content {
 
 void buildEngagementObject(Runtime& runtime) {
+    // One per process: a later load of the first scene keeps the object that survived.
+    if (runtime.findByName("Engagement")) return;
     SceneObject& engagement = runtime.createObject("Engagement");
     engagement.add<ManageNotifications>();
     engagement.add<OneSignalManager>();

@@ -9,6 +9,7 @@
 #include "platform/mobile_analytics.h"
 #include "platform/mqtt_push_client.h"
 #include "platform/operator_settings.h"
+#include "platform/queued_game_analytics.h"
 #include "platform/smtp_mail_sender.h"
 #include "platform/systemd_reminders.h"
 
@@ -73,13 +74,15 @@ void provideEngagementServices(Runtime& runtime, EngagementMode mode) {
         services.provide<MobileAnalytics>(std::make_shared<QueuedMobileAnalytics>(
             std::make_shared<AnalyticsQueue>(queue, runtime.mainThread())));
     }
-    if (!services.find<GameAnalyticsQueue>()) {
+    // The headless platform records ad events for the console; elsewhere they are queued.
+    if (!services.find<GameAnalytics>()) {
         AnalyticsQueueSettings queue;
         queue.path = queuePath(runtime, "game");
         queue.channel = "game";
         queue.collectorUrl = settings.analyticsUrl;
         queue.timeoutSeconds = settings.httpTimeout;
-        services.provide(std::make_shared<GameAnalyticsQueue>(queue, runtime.mainThread()));
+        services.provide<GameAnalytics>(
+            std::make_shared<QueuedGameAnalytics>(std::make_shared<AnalyticsQueue>(queue, runtime.mainThread())));
     }
 }
 

@@ -2,11 +2,6 @@
 // operator settings. Services a test or a program provided beforehand are kept.
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "platform/analytics_queue.h"
-
 namespace th {
 class Runtime;
 }
@@ -19,11 +14,5 @@ enum class EngagementMode {
 };
 
 void provideEngagementServices(Runtime& runtime, EngagementMode mode);
-
-// The ad layer's game-analytics events, over the same queue machinery as the mobile client.
-class GameAnalyticsQueue : public AnalyticsQueue {
-public:
-    using AnalyticsQueue::AnalyticsQueue;
-};
 
 }  // namespace th::content

@@ -17,6 +17,7 @@
 //   Manager                  ItemManager, AudioSource (its Alarm)
 //   Controls                 InputSystem, Pause, Horn (+ HornSound, HornRelease)
 //   Results                  Resultmanager
+//   Ads                      TestMyAds (OutOfFuel's PageHook calls its lfpage when it opens)
 //   App                      AppControls (drag turns CameraRig/FreeCamera)
 //   SpawnPoint               where every level starts
 //   Spawner                  VehicleSpawner (vehicles = the ten trucks)
@@ -37,8 +38,10 @@
 // content adds a "Collector" child to each truck: an untagged trigger that meets the coins.
 #include <algorithm>
 
+#include "ads/test_my_ads.h"
 #include "content/engagement/rate_prompt.h"
 #include "content/level/level_scene_parts.h"
+#include "content/ui/page_hook.h"
 #include "content/level/route_autopilot.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
@@ -138,6 +141,15 @@ void buildLevelScene(Runtime& rt, bool night) {
     pause.manager = manager.ref<ItemManager>();
 
     rt.createObject("Results").add<Resultmanager>();
+
+    // Ad placements: the finish and fail areas ask for their own ads; the out-of-fuel panel is
+    // the one failure page that does not, so it carries the level-fail page hook.
+    auto& ads = rt.createObject("Ads").add<TestMyAds>();
+    if (SceneObject* outOfFuel = panels.outOfFuel.get()) {
+        auto& hook = outOfFuel->add<PageHook>();
+        hook.target = ads.ref<Behaviour>();
+        hook.operation = "lfpage";
+    }
 
     SceneObject& levels = rt.createObject("Level");
     auto& controller = levels.add<LevelController>();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <thread>
 
 #include "content/menu/menu_parts.h"
 #include "content/scene_names.h"
@@ -71,8 +73,19 @@ class MenuHand {
 
 // On the menu, past its first frame: the first scene is given a few frames to open it by itself;
 // from any other scene (or a first scene that waits for more) the menu is loaded.
+// Longest wait for the remote data before the menu is opened by hand (the web time-out is
+// longer; a stalled server must not hold the headless game).
+constexpr int kFirstSceneWaitSeconds = 5;
+
 bool reachMenu(Runtime& rt, MenuHand& hand) {
-    for (int frame = 0; frame < 3 && rt.sceneName() == kFirstScene; ++frame) rt.frame();
+    // The first scene leaves when the remote data says so; a promotion on the way is closed as a
+    // player would. Real time passes meanwhile, since the documents come over the network.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kFirstSceneWaitSeconds);
+    while (rt.sceneName() == kFirstScene && std::chrono::steady_clock::now() < until) {
+        if (hand.active("Splash/Promotion/Close")) hand.press("Splash/Promotion/Close");
+        rt.frame();
+        if (rt.sceneName() == kFirstScene) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (rt.sceneName() != kMenuScene) {
         rt.loadScene(std::string(kMenuScene));
         rt.finishFrameNow();

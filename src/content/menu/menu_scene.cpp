@@ -23,10 +23,14 @@
 //       AmbientSound, Bloom, ShowFPS, ColorGrading, Fog (Toggles), ViewDistance (Slider),
 //       Quality/<name>, Resolution/R506|R720|R1080, Controls/Arrows|Wheel|Tilt, Close
 //     Loading                    overlay while a level scene loads; inactive
+//   Menu also carries TestMyAds and the page hooks (PageHook): Menupage on the menu's start,
+//   lspage whenever the level map opens, uppage whenever the upgrade rows open.
+//     LevelMap/DiscountPopup     DiscountPopHandler's D_pop (on LevelMap); Title, Text, Close
 //     Rating                     RateManager; Popup (Rateobjj, inactive) with Stars (Star0..4,
 //                                Submit) and Close: see content/engagement/rate_prompt.h
+//     AdTest                     the ad test panel (TestMyAds controls); inactive, opened from
+//                                Settings/AdTest, which shows only with the developer setting
 // The truck on the stand is a root object "Truck<n>" (tag "Player") made by the garage.
-#include "content/engagement/rate_prompt.h"
 #include "content/menu/menu_parts.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
@@ -93,13 +97,13 @@ void buildMenuScene(Runtime& runtime) {
     garage.LevelNameDay = std::string(kDayLevelScene);
     garage.LevelNameNight = std::string(kNightLevelScene);
     camera.add<LookAt>().target = garage.point;
-    menu::buildSettingsPanel(context);
+    SceneObject& settings = menu::buildSettingsPanel(context);
+    menu::buildAdPlacements(context, map.object(), *runtime.findPath(menu::kUpgradesPath), settings);
 
     SceneObject& loading = ui::panel(root, "Loading", {0, 0, 1920, 1080}, false);
     ui::text(loading, "Text", {760, 500, 400, 80}, data.text("loading"), 48);
     garage.Loading = loading.ref();
     mainMenu.Loading = loading.ref();
-    buildRatePrompt(root);  // opened by the ad policy
 }
 
 }  // namespace th::content
