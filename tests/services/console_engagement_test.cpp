@@ -1,5 +1,6 @@
 // The console's engagement commands on the real game: recorded reminders, push in and out of the
-// handlers, the last mail and the analytics queue.
+// handlers and the last mail (`analytics queue` is driven in analytics_test.cpp, where the test
+// waits for the queue's worker).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -32,14 +33,13 @@ TEST(ConsoleEngagement, CommandsReadAndDriveTheEngagementServices) {
                                              "mail last\n"
                                              "call MailHandler SendMail Skipped \\n Rated stars : 3\n"
                                              "advance 1.5\n"
-                                             "mail last\n"
-                                             "analytics queue\n";
+                                             "mail last\n";
     const ProgramRun run = runProgram(TRAILHAUL_CONSOLE_BIN, dir,
                                       {"--store", dir.file("prefs.sqlite"), "--settings", dir.file("settings.json"),
                                        dir.file("script.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto out = lines(run.output);
-    ASSERT_EQ(out.size(), 13u) << run.output;
+    ASSERT_EQ(out.size(), 12u) << run.output;
     const auto reminders = nlohmann::json::parse(out[1]);
     ASSERT_EQ(reminders.size(), 13u);
     EXPECT_EQ(reminders.back()["hours"], 720);
@@ -58,7 +58,6 @@ TEST(ConsoleEngagement, CommandsReadAndDriveTheEngagementServices) {
     EXPECT_EQ(mail["to"], "feedback@example.test");
     EXPECT_EQ(mail["subject"], "Trailhaul Review : 0");
     EXPECT_EQ(out[11].find("wheelspin"), std::string::npos);
-    EXPECT_EQ(out[12], "queued 1 uploaded 0");  // the login event, no collector configured
 }
 
 }  // namespace
