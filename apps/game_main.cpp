@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
         th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;
+        play.throughMenu = true;  // build index 0 and the menu's first-run step, as a start
         result = th::content::playStoredLevel(runtime, play);
     }  // the store is committed when the runtime ends
     std::cout << th::content::resultLine(result) << std::endl;

@@ -97,6 +97,7 @@ double toFirstMenuFrame(const th::OperatorSettings& settings) {
     while (rt->sceneName() != "Menu") rt->frame();
     rt->frame();
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    if (!rt->findPath("Menu/LevelMap/Level1")) std::abort();  // the menu really was built
     rt.reset();
     return seconds;
 }

@@ -89,7 +89,8 @@ Reply analytics(ConsoleSession& s, Args args) {
         return ok();
     }
     if (!args.empty()) return usage("analytics [clear]");
-    nlohmann::json list = nlohmann::json::array();
+    // In the order of the event's four values.
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& e : record->events)
         list.push_back({{"action", e.action}, {"type", e.type}, {"network", e.network}, {"placement", e.placement}});
     return answer(list.dump());
@@ -110,7 +111,7 @@ Reply dialogs(ConsoleSession& s, Args args) {
     auto* queue = service<DialogQueue>(s);
     if (!queue) return fail("no dialogs in this run");
     if (!args.empty()) return usage("dialogs");
-    nlohmann::json list = nlohmann::json::array();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& d : queue->open())
         list.push_back({{"title", d.request.title}, {"message", d.request.message}, {"yes", d.request.yes},
                         {"no", d.request.no}});

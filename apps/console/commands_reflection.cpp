@@ -11,6 +11,10 @@ namespace th::console {
 
 namespace {
 
+const char* kInstanceRule =
+    "TYPE is the active behaviour of that type when there is one, else the type's registered instance "
+    "(its static mee, instance or _instance), else the first inactive one; TYPE#K is the K-th active one";
+
 std::string argError(ArgKind kind, const std::string& name, const std::string& text) {
     switch (kind) {
         case ArgKind::Int:
@@ -153,9 +157,9 @@ Reply set(ConsoleSession& s, Args args) {
 }  // namespace
 
 void addReflectionCommands(CommandTable& table) {
-    table.add("call", "call TYPE[#K] OPERATION [ARG...]", call);
-    table.add("get", "get TYPE[#K] FIELD [INDEX]", get);
-    table.add("set", "set TYPE[#K] FIELD [INDEX] VALUE", set);
+    table.add("call", "call TYPE[#K] OPERATION [ARG...]", call, kInstanceRule);
+    table.add("get", "get TYPE[#K] FIELD [INDEX]", get, kInstanceRule);
+    table.add("set", "set TYPE[#K] FIELD [INDEX] VALUE", set, kInstanceRule);
 }
 
 }  // namespace th::console

@@ -63,6 +63,7 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addLogCommands(commands_);
     addSettingsCommands(commands_);
     addDeviceCommands(commands_);
+    addWaitCommands(commands_);
     addAdCommands(commands_);
     addEngagementCommands(commands_);  // after the ad commands: `analytics queue` joins `analytics`
     TypeRegistry::global().resetAllStatics();
@@ -119,7 +120,8 @@ Reply ConsoleSession::dispatch(Args words) {
     const Args args = words.subspan(1);
     if (name == "help") {
         if (args.size() == 1) {
-            if (const CommandTable::Command* command = commands_.find(args[0])) return answer(command->usage);
+            if (const CommandTable::Command* command = commands_.find(args[0]))
+                return answer(command->notes.empty() ? command->usage : command->usage + ": " + command->notes);
             if (args[0] == "expect") return answer("expect EXPECTED COMMAND [ARGS...]");
         }
         std::string list = "commands:";

@@ -4,7 +4,7 @@
 // (build index 1) follows; with no endpoint configured that is at the end of the first frame.
 //
 // Object tree:
-//   Splash                  GamePromotion; Logo (the splash logo, AdData.logo)
+//   Splash                  GamePromotion (SplashLoader when loaded again); Logo (AdData.logo)
 //   Splash/Promotion        the promotion panel, inactive until shown
 //     Picture               image of the promoted game (GameInfo[0])
 //     Title, Info           texts
@@ -32,6 +32,14 @@
 #include "services/my_toast.h"
 
 namespace th::content {
+
+// The first scene loaded again in the same process: the remote start-up belongs to the first
+// load, so the splash goes on to the menu on its first frame.
+class SplashLoader : public Behaviour {
+    TH_BEHAVIOUR(SplashLoader)
+   public:
+    void onStart() override { runtime().loadScene(kMenuSceneIndex); }
+};
 
 namespace {
 
@@ -81,7 +89,12 @@ void buildFirstScene(Runtime& runtime) {
     SceneObject& logo = ui::image(splash, "Logo", {710, 290, 500, 500}, "logo").object();
     buildPromotion(splash);
     // Exactly one ad policy per process: loading this scene again keeps the one that survives.
-    if (!AdData::mee) buildAdManager(runtime, logo);
+    if (!AdData::mee) {
+        buildAdManager(runtime, logo);
+    } else {
+        registerTypes<SplashLoader>();
+        splash.add<SplashLoader>();
+    }
     buildEngagementObject(runtime);
 }
 

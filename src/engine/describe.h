@@ -84,8 +84,11 @@ FieldReading readValue(const V& value) {
     else if constexpr (IsRef<V>::value) {
         auto* target = value.get();
         if (!target) return {"none"};
-        if constexpr (std::is_same_v<typename IsRef<V>::Target, SceneObject>)
+        using Target = typename IsRef<V>::Target;
+        if constexpr (std::is_same_v<Target, SceneObject>)
             return {std::string("active ") + (target->activeInHierarchy() ? "true" : "false"), target};
+        else if constexpr (std::is_base_of_v<Behaviour, Target>)
+            return {target->stateReading(), &target->object(), target};
         else
             return {target->stateReading(), &target->object()};
     } else {

@@ -47,6 +47,8 @@ struct RoutineInfo {
 struct FieldReading {
     std::string text;
     SceneObject* object = nullptr;
+    // For a reference to a behaviour (a registered instance, say): the behaviour itself.
+    Behaviour* behaviour = nullptr;
 };
 
 struct FieldInfo {

@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "kit/upgrade_loader.h"
 #include "level/level_controller.h"
+#include "level/pause.h"
 #include "progress/best_time_text.h"
 #include "progress/keys.h"
 
@@ -18,6 +19,12 @@ namespace {
 const char* activeText(const ObjectRef& object) {
     const SceneObject* o = object.get();
     return o && o->activeSelf() ? "true" : "false";
+}
+
+bool resumeOfferOpen() {
+    const Pause* pause = Pause::mee.get();
+    const SceneObject* page = pause ? pause->Resumepage.get() : nullptr;
+    return page && page->activeInHierarchy();
 }
 
 }  // namespace
@@ -110,9 +117,19 @@ void ItemManager::showFuel() {
     if (Text* text = FuelText.get()) text->text = formatFloat(slider ? slider->value() : float(TotalFuel));
 }
 
+void ItemManager::closeOutOfFuelPanel() {
+    SceneObject* panel = finishMenu.get();
+    if (!panel || !panel->activeSelf()) return;
+    panel->setActive(false);
+    // Only the panel's own slow motion: a pause (time scale 0) stays a pause.
+    if (runtime().clock().timeScale() == kOutOfFuelTimeScale) runtime().clock().setTimeScale(1);
+}
+
 Routine ItemManager::FuelValue() {
     for (;;) {
         co_await WaitSeconds{FualInterval};
+        // While the resume offer is open there is no truck: nothing burns fuel.
+        if (resumeOfferOpen()) continue;
         TotalFuel -= 1;
         showFuel();
         if (TotalFuel >= 0) continue;

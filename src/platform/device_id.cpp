@@ -26,6 +26,11 @@ std::string hex(const sd_id128_t& id) {
 std::string deviceUniqueIdentifier(PrefsStore& prefs) {
     sd_id128_t id;
     if (sd_id128_get_machine_app_specific(kAppKey, &id) == 0) return hex(id);
+    return storedDeviceIdentifier(prefs);
+}
+
+std::string storedDeviceIdentifier(PrefsStore& prefs) {
+    sd_id128_t id;
     const std::string stored = prefs.getString(kStoredIdKey);
     if (stored.size() == 32) return stored;
     std::random_device entropy;

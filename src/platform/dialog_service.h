@@ -54,6 +54,7 @@ public:
 
     // links opens the web address of a positive answer; it may be null (no browser).
     explicit DialogQueue(LinkOpener* links = nullptr) : links_(links) {}
+    using DialogService::show;
     std::shared_ptr<DialogHandle> show(DialogRequest request) override;
 
     // Oldest first: what the window draws (the front one) and the console lists.

@@ -1,6 +1,7 @@
 // The service bundle of a run without a window (the console, the headless game, tests that want
 // the whole platform): recorded toasts, dialogs, links and analytics, and the sandbox networks.
 // The records live as long as this object, across the runtimes (restarts) it is installed on.
+// A window build sets `toasts` to a ToastOverlay before install, and draws from it.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,7 @@
 #include "platform/sandbox_ad_world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -110,6 +111,7 @@ void SandboxAdWorld::raise(std::function<void()> event) {
     {
         std::lock_guard lock(mutex_);
         events_.push_back(std::move(event));
+        pending_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_one();
 }
@@ -161,7 +163,20 @@ void SandboxAdWorld::advanceTo(Nanos now) {
     waitRaised();
 }
 
+namespace {
+// How long a side polls before it sleeps.
+constexpr auto kPoll = std::chrono::microseconds(100);
+
+template <class Done>
+void pollFor(Done done) {
+    const auto until = std::chrono::steady_clock::now() + kPoll;
+    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+}  // namespace
+
 void SandboxAdWorld::waitRaised() {
+    if (pending_.load(std::memory_order_acquire) == 0) return;
+    pollFor([this] { return pending_.load(std::memory_order_acquire) == 0; });
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return events_.empty() && !raising_; });
 }
@@ -169,7 +184,12 @@ void SandboxAdWorld::waitRaised() {
 void SandboxAdWorld::workerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !events_.empty(); });
+        if (events_.empty() && !stop_) {
+            lock.unlock();
+            pollFor([this] { return pending_.load(std::memory_order_acquire) != 0; });
+            lock.lock();
+            wake_.wait(lock, [this] { return stop_ || !events_.empty(); });
+        }
         if (events_.empty() && stop_) return;
         auto event = std::move(events_.front());
         events_.pop_front();
@@ -178,6 +198,7 @@ void SandboxAdWorld::workerLoop() {
         event();
         lock.lock();
         raising_ = false;
+        pending_.fetch_sub(1, std::memory_order_release);
         if (events_.empty()) idle_.notify_all();
     }
 }

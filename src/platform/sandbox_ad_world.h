@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -58,7 +59,9 @@ struct SandboxAdScreen {
 class SandboxAdWorld {
 public:
     static constexpr double kDefaultLatencySeconds = 0.5;
-    static constexpr double kVideoSeconds = 15.0;
+    // A house video: shorter than the level's seven-second resume offer, so watching it to the end
+    // in the window still brings the truck back.
+    static constexpr double kVideoSeconds = 5.0;
     // Placement names as the sandbox's unityads dashboard would define them.
     static constexpr std::string_view kUnityDefaultPlacement = "video";
     static constexpr std::string_view kUnityRewardedPlacement = "rewardedVideo";
@@ -93,6 +96,8 @@ public:
     bool skip();
     // "none", "loading", "shown bottom-centre 320x50" or "destroyed": the banner created last.
     std::string bannerState() const;
+    // Whether a 320x50 banner is on screen at the bottom centre (what the window draws).
+    bool bannerShown() const { return ready(AdNetwork::googleads, AdKind::banner); }
     // Client operations asked since the last clear, as NETWORK.OPERATION.
     const std::vector<std::string>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
@@ -153,6 +158,9 @@ private:
     std::condition_variable idle_;
     std::deque<std::function<void()>> events_;
     bool raising_ = false;
+    // Events queued or being raised. Both sides poll it for a moment before they sleep: events
+    // come in bursts, and a sleeping thread takes tens of microseconds to wake.
+    std::atomic<int> pending_{0};
     bool stop_ = false;
     std::thread worker_;
 };

@@ -2,6 +2,8 @@
 // rewarded-video chain, reward delivery, the banner and the application pause.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "ad_fixture.h"
@@ -70,6 +72,7 @@ struct FallbackCase {
     const char* shown;  // network on screen afterwards, or "none"
     const char* analyticsNetwork;  // nullptr: no event
 };
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 
 class FallbackTest : public AdAdaptersTest, public ::testing::WithParamInterface<FallbackCase> {};
 
@@ -153,6 +156,7 @@ struct ChainCase {
     std::vector<std::string> calls;
     const char* shown;  // network on screen, or "none"
 };
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardChainTest : public AdAdaptersTest, public ::testing::WithParamInterface<ChainCase> {};
 

@@ -2,6 +2,8 @@
 // counting, rating prompt, gate, network rotation and re-request.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ad_fixture.h"
 #include "ads/discount_pop_handler.h"
 #include "engine/runtime.h"
@@ -53,6 +55,7 @@ struct FirstRunCase {
     const char* adsbuyed;
     bool marker;  // "Mfrstinstall" written
 };
+void PrintTo(const FirstRunCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstRunKeysTest : public AdPolicyTest, public ::testing::WithParamInterface<FirstRunCase> {};
 
@@ -206,6 +209,7 @@ struct RotationCase {
     bool google, iron, unity;
     const char* turns;  // I = ironsrcads, G = googleads, U = unityads, - = none
 };
+void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.name; }
 
 class RotationTest : public AdPolicyTest, public ::testing::WithParamInterface<RotationCase> {};
 

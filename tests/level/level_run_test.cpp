@@ -196,6 +196,35 @@ TEST_F(LevelRunTest, FinalFailAndResumeOfferDiffer) {
     }
 }
 
+// Once the run has ended, a fail area changes nothing: after the finish it once put the fail
+// panel (or a resume offer) over the complete panel and asked for a second ad.
+TEST_F(LevelRunTest, AFailAreaAfterTheEndChangesNothing) {
+    struct Case {
+        const char* name;
+        bool savePoint;
+        const char* end;  // the trigger that ended the run
+    };
+    for (const Case& c : {Case{"finish", false, "Finish"}, Case{"finish after a save point", true, "Finish"},
+                          Case{"final fail", false, "Fail"}}) {
+        SCOPED_TRACE(c.name);
+        run.start(1);
+        if (c.savePoint) run.enter("Save1");
+        run.enter(c.end);
+        const bool finished = std::string(c.end) == "Finish";
+        const std::size_t ads = adRequests();
+        fx.frames(1);
+        run.enter("Fail");
+        fx.seconds(1);
+        EXPECT_EQ(adRequests(), ads);
+        EXPECT_NE(run.truck(), nullptr);
+        EXPECT_FALSE(fx.active("UI/Resume"));
+        EXPECT_EQ(fx.active("UI/Complete"), finished);
+        EXPECT_EQ(fx.active("UI/Failed"), !finished);
+        EXPECT_FALSE(manager().Timepause);
+        Pause::Playfromsavepoint = false;
+    }
+}
+
 TEST_F(LevelRunTest, AfterAFinalFailTheFinishPaysNothing) {
     fx.prefs().setInt(keys::Coins.name, 200);
     fx.prefs().setInt(keys::Levelsunlocked.name, 1);

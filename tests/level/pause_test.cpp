@@ -6,6 +6,7 @@
 #include "engine/prefs_store.h"
 #include "kit/vehicle_controller.h"
 #include "level/finish_trigger.h"
+#include "level/input_system.h"
 #include "level/item_manager.h"
 #include "level/resultmanager.h"
 #include "level_scene.h"
@@ -116,7 +117,9 @@ TEST_F(PauseTest, HealthRewardRespawnsAndASecondOfferContinuesTheCountdown) {
     EXPECT_LT(pause().timervalue, left);
 }
 
-TEST_F(PauseTest, GivingUpShowsTheFailPanelWhileTheCountdownRunsOn) {
+// Giving up closes the offer as well: it once stayed open behind the fail panel, counting down,
+// with its video button still able to bring a truck back.
+TEST_F(PauseTest, GivingUpClosesTheOfferAndShowsTheFailPanel) {
     run.start(1);
     openResumeOffer();
     fx.seconds(1);
@@ -124,12 +127,47 @@ TEST_F(PauseTest, GivingUpShowsTheFailPanelWhileTheCountdownRunsOn) {
     EXPECT_FALSE(Pause::Playfromsavepoint);
     EXPECT_TRUE(fx.active("UI/Failed"));
     EXPECT_FALSE(fx.active("UI/Timer"));
-    EXPECT_TRUE(fx.active("UI/Resume"));
-
-    fx.get("UI/Failed").setActive(false);
-    fx.seconds(6.5);
     EXPECT_FALSE(fx.active("UI/Resume"));
-    EXPECT_TRUE(fx.active("UI/Failed")) << "the countdown's end shows the fail panel again";
+    const float left = pause().timervalue;
+    fx.seconds(8);
+    EXPECT_EQ(pause().timervalue, left) << "the countdown stopped with the offer";
+    EXPECT_TRUE(fx.active("UI/Failed"));
+    EXPECT_EQ(run.truck(), nullptr);
+}
+
+// A truck that ran dry, then failed after a save point: no fuel burns while the offer is open
+// (there is no truck), and the respawn ends the out-of-fuel panel and its slow motion.
+TEST_F(PauseTest, NoFuelBurnsDuringTheOfferAndTheRespawnEndsTheOutOfFuelPanel) {
+    run.start(1);
+    run.enter("Save1");
+    manager().TotalFuel = 0;
+    fx.seconds(0.8);
+    ASSERT_TRUE(fx.active("UI/OutOfFuel"));
+    ASSERT_EQ(timeScale(), ItemManager::kOutOfFuelTimeScale);
+    run.enter("Fail");
+    ASSERT_TRUE(fx.active("UI/Resume"));
+    const int fuel = manager().TotalFuel;
+    fx.seconds(3);
+    EXPECT_EQ(manager().TotalFuel, fuel);
+
+    Resultmanager::mee->VideoReward(RewardAdCall::Health_reward);
+    ASSERT_NE(run.truck(), nullptr);
+    EXPECT_FALSE(fx.active("UI/OutOfFuel"));
+    EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_EQ(manager().TotalFuel, InputSystem::kRespawnFuel);
+    fx.seconds(1);
+    EXPECT_LT(manager().TotalFuel, InputSystem::kRespawnFuel) << "the new truck burns fuel again";
+    EXPECT_FALSE(fx.active("UI/OutOfFuel"));
+}
+
+// Closing the out-of-fuel panel restores only its own slow motion, never a pause.
+TEST_F(PauseTest, ClosingTheOutOfFuelPanelKeepsAPause) {
+    run.start(1);
+    fx.get("UI/OutOfFuel").setActive(true);
+    pause().SetPause();
+    manager().closeOutOfFuelPanel();
+    EXPECT_FALSE(fx.active("UI/OutOfFuel"));
+    EXPECT_EQ(timeScale(), 0.0f);
 }
 
 TEST_F(PauseTest, WatchVideoAsksForAHealthRewardVideo) {

@@ -201,7 +201,7 @@ TEST_F(LevelSelectTest, NightSwitchShowsTheStoredMode) {
     }
 }
 
-TEST_F(LevelSelectTest, CoinTextShowsTheBalanceAndRefreshesOnRequest) {
+TEST_F(LevelSelectTest, CoinTextShowsTheBalanceWhenShownAgainAndOnRequest) {
     fx.prefs().setInt("Coins", 1234);
     openMenu();
     EXPECT_EQ(fx.text("Menu/LevelMap/Coins"), "1234");
@@ -210,6 +210,11 @@ TEST_F(LevelSelectTest, CoinTextShowsTheBalanceAndRefreshesOnRequest) {
     EXPECT_EQ(fx.text("Menu/LevelMap/Coins"), "1234");
     LevelSelect::mee->UpdateCoinsTxt();
     EXPECT_EQ(fx.text("Menu/LevelMap/Coins"), "1484");
+    // Hidden while the garage spends coins, then shown again: the map once kept the old balance.
+    fx.get("Menu/LevelMap").setActive(false);
+    fx.prefs().setInt("Coins", 84);
+    fx.get("Menu/LevelMap").setActive(true);
+    EXPECT_EQ(fx.text("Menu/LevelMap/Coins"), "84");
 }
 
 TEST_F(LevelSelectTest, FinishedLevelsShowTheirBestTimeFromTheirOwnKeys) {

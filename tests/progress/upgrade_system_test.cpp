@@ -128,18 +128,32 @@ TEST_F(UpgradeSystemTest, LevelLabelAfterABuyMatchesTheLabelOnReopening) {
     EXPECT_EQ(rows("SpeedLevel"), "1 /12");
 }
 
+// The price label reads "Completed" at the panel's own maximum, also below ten levels (it once
+// waited for level 10 whatever the maximum, and showed a price the panel would not take).
 TEST_F(UpgradeSystemTest, TopLevelShowsCompletedAndBuysNoMore) {
-    fx.prefs().setInt("Coins", 100000);
-    fx.prefs().setInt("Fuel0", 9);
-    openPanel();
-    fx.press("Menu/Garage/Upgrades/FuelUp");
-    EXPECT_EQ(fx.prefs().getInt("Fuel0"), 10);
-    EXPECT_EQ(rows("FuelLevel"), "10 /10");
-    EXPECT_EQ(rows("FuelPrice"), "Completed");
-    EXPECT_EQ(fx.prefs().getInt("Coins"), 100000 - 3000);
-    fx.press("Menu/Garage/Upgrades/FuelUp");
-    EXPECT_EQ(fx.prefs().getInt("Fuel0"), 10);
-    EXPECT_EQ(fx.prefs().getInt("Coins"), 100000 - 3000);
+    struct Case {
+        int maxLevel;
+        const char* level;
+    };
+    for (const Case& c : {Case{10, "10 /10"}, Case{7, "7 /7"}}) {
+        const std::string context = "max " + std::to_string(c.maxLevel);
+        fx.restart(false);
+        fx.prefs().setInt("Coins", 100000);
+        fx.prefs().setInt("Fuel0", c.maxLevel - 1);
+        openPanel();
+        panel().maxUpgradeLevel = c.maxLevel;
+        fx.press("Menu/Garage/Upgrades/FuelUp");
+        const int paid = 300 * c.maxLevel;
+        EXPECT_EQ(fx.prefs().getInt("Fuel0"), c.maxLevel) << context;
+        EXPECT_EQ(rows("FuelLevel"), c.level) << context;
+        EXPECT_EQ(rows("FuelPrice"), "Completed") << context;
+        EXPECT_EQ(fx.prefs().getInt("Coins"), 100000 - paid) << context;
+        fx.press("Menu/Garage/Upgrades/FuelUp");
+        EXPECT_EQ(fx.prefs().getInt("Fuel0"), c.maxLevel) << context;
+        EXPECT_EQ(fx.prefs().getInt("Coins"), 100000 - paid) << context;
+        panel().LoadUpgrade();
+        EXPECT_EQ(rows("FuelPrice"), "Completed") << context;
+    }
 }
 
 TEST_F(UpgradeSystemTest, BuyingAfterBrowsingUpgradesTheTruckOnTheStand) {
@@ -171,6 +185,7 @@ TEST_F(UpgradeSystemTest, CoinRewardRefreshAndMenuToggle) {
     fx.prefs().setInt("Coins", 250);
     panel().UpdateTxt();
     EXPECT_EQ(fx.text("Menu/Garage/Score"), "250");
+    EXPECT_EQ(fx.text("Menu/Garage/Score2"), "250");
     SceneObject& rowsPanel = fx.get("Menu/Garage/Upgrades");
     panel().ToggleUpgradeMenu(&rowsPanel);
     EXPECT_FALSE(rowsPanel.activeSelf());

@@ -154,3 +154,20 @@ TEST(GameDocumentLate, AnswerAfterTheStartUpMovedOnDoesNotReloadTheMenu) {
 
 }  // namespace
 }  // namespace th::test
+
+namespace th::test {
+namespace {
+
+TEST(GameDocumentStatus, NotFoundWithAnHtmlPageIsAnAnswerThatStopsTheDocument) {
+    RemoteStart start;
+    start.settings.gameDataUrl = start.server->url("/missing.json?nonJson=1");
+    start.start();
+    ASSERT_TRUE(start.reachesMenu());
+    EXPECT_TRUE(JsonReader::IsNetAvailable) << "a 404 is an HTTP answer, not a transport error";
+    EXPECT_EQ(Log::capture().count("Download Error: "), 0u);
+    EXPECT_NE(Log::capture().last("Game data stopped").find("not JSON"), std::string::npos);
+    EXPECT_TRUE(start.networksStarted());
+}
+
+}  // namespace
+}  // namespace th::test

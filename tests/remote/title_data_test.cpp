@@ -163,5 +163,21 @@ TEST(DeviceId, IsStableHexAndNotTheMachineId) {
     EXPECT_NE(id, raw);
 }
 
+TEST(DeviceId, WithoutAMachineIdARandomIdIsStoredOnce) {
+    TempDir dir;
+    std::string first;
+    {
+        auto prefs = PrefsStore::open(dir.file("s.sqlite"));
+        first = storedDeviceIdentifier(*prefs);
+        EXPECT_EQ(first.size(), 32u);
+        EXPECT_EQ(first[12], '4') << "a random (version 4) id";
+        EXPECT_EQ(storedDeviceIdentifier(*prefs), first);
+    }
+    auto reopened = PrefsStore::open(dir.file("s.sqlite"));
+    EXPECT_EQ(storedDeviceIdentifier(*reopened), first) << "kept across processes";
+    auto other = PrefsStore::inMemory();
+    EXPECT_NE(storedDeviceIdentifier(*other), first);
+}
+
 }  // namespace
 }  // namespace th::test

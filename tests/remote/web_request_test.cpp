@@ -100,3 +100,39 @@ TEST_F(WebRequestTest, PostSendsItsBody) {
 
 }  // namespace
 }  // namespace th::test
+
+namespace th::test {
+namespace {
+
+// The dev server's faults from a plan file, and query parameters laid over them.
+TEST(DevServerFaults, PlanFileAndQueryShapeTheAnswer) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "served");
+    std::ofstream(dir.file("served/doc.json")) << R"({"a":[{"mkey":"x","mvalues":"y"}]})";
+    std::ofstream(dir.file("faults.json")) << R"({"/doc.json":{"status":503,"truncate":5},"/slow.json":{"delay":0.3}})";
+    std::ofstream(dir.file("served/slow.json")) << "[]";
+    DevServer server(dir.file("served"), dir.file("faults.json"));
+    Runtime runtime(PrefsStore::inMemory());
+    auto wait = [&](std::shared_ptr<WebRequest> r) {
+        while (!r->isDone()) {
+            runtime.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return r;
+    };
+    auto planned = wait(runtime.web().get(server.url("/doc.json")));
+    EXPECT_EQ(planned->status(), 503);
+    EXPECT_EQ(planned->body(), R"({"a":)");
+    auto overridden = wait(runtime.web().get(server.url("/doc.json?status=200&body=ok")));
+    EXPECT_EQ(overridden->status(), 200);
+    EXPECT_EQ(overridden->body(), "ok");
+    const auto began = std::chrono::steady_clock::now();
+    auto slow = wait(runtime.web().get(server.url("/slow.json")));
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(300));
+    EXPECT_EQ(slow->body(), "[]");
+    auto outside = wait(runtime.web().get(server.url("/%2e%2e/faults.json")));
+    EXPECT_NE(outside->status(), 200) << "nothing outside the served folder";
+}
+
+}  // namespace
+}  // namespace th::test

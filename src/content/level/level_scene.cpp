@@ -21,7 +21,13 @@
 //   App                      AppControls (drag turns CameraRig/FreeCamera)
 //   SpawnPoint               where every level starts
 //   Spawner                  VehicleSpawner (vehicles = the ten trucks)
-//   CameraRig                CameraSwitcher: Main Camera, BonnetCamera, FreeCamera
+//   CameraRig                CameraSwitcher: Main Camera, BonnetCamera, FreeCamera; each camera
+//                            has the bloom effect and an EffectLoader, the bonnet and free
+//                            cameras a SettingsLoader for their far distance
+//   Display                  SettingsLoader (AmbientSound, Overlay, CameraRig/Main Camera)
+//     AmbientSound           AudioSource (looped)
+//     Overlay                switched off at start ("Overlay" is never stored)
+//     FPS                    FPSDisplay
 //   Autopilot                Autopilot (disabled), RouteAutopilot (Engage hands over)
 //   Canvas
 //     HUD                    Timer, CoinIcon, Score, FuelIcon, FuelSlider, FuelText,
@@ -168,6 +174,7 @@ void buildLevelScene(Runtime& rt, bool night) {
     spawner.spawnPoint = spawnPoint.ref();
 
     SceneObject& rig = rt.instantiate(cameraRigTemplate(), layout->spawnAt, Quat::euler(0, layout->spawnYaw, 0));
+    level::buildDisplay(rt.createObject("Display"), rig, night);
     auto& app = rt.createObject("App").add<AppControls>();
     app.sceneName = std::string(kMenuScene);
     app.cameraControl = true;

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
-#include <thread>
 
+#include "content/game_start.h"
 #include "content/menu/menu_parts.h"
-#include "content/scene_names.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "progress/keys.h"
@@ -71,28 +69,10 @@ class MenuHand {
     bool ok_ = true;
 };
 
-// On the menu, past its first frame: the first scene is given a few frames to open it by itself;
-// from any other scene (or a first scene that waits for more) the menu is loaded.
-// Longest wait for the remote data before the menu is opened by hand (the web time-out is
-// longer; a stalled server must not hold the headless game).
-constexpr int kFirstSceneWaitSeconds = 5;
-
-bool reachMenu(Runtime& rt, MenuHand& hand) {
-    // The first scene leaves when the remote data says so; a promotion on the way is closed as a
-    // player would. Real time passes meanwhile, since the documents come over the network.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kFirstSceneWaitSeconds);
-    while (rt.sceneName() == kFirstScene && std::chrono::steady_clock::now() < until) {
-        if (hand.active("Splash/Promotion/Close")) hand.press("Splash/Promotion/Close");
-        rt.frame();
-        if (rt.sceneName() == kFirstScene) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (rt.sceneName() != kMenuScene) {
-        rt.loadScene(std::string(kMenuScene));
-        rt.finishFrameNow();
-    }
-    if (rt.sceneName() != kMenuScene) return hand.fail("menu: the menu scene did not open");
-    rt.runFrames(1);
-    return true;
+// On the menu, past its first frame (see game_start.h).
+bool onMenu(Runtime& rt, MenuHand& hand) {
+    std::string why;
+    return content::reachMenu(rt, &why) || hand.fail(why);
 }
 
 // Browses the whole garage from the first truck and stops on the best truck that is owned or
@@ -134,7 +114,7 @@ std::string buyCheapestUpgrade(MenuHand& hand) {
 
 std::optional<MenuVisit> playMenu(Runtime& rt, std::string* error) {
     MenuHand hand(rt, error);
-    if (!reachMenu(rt, hand)) return std::nullopt;
+    if (!onMenu(rt, hand)) return std::nullopt;
     MenuVisit visit;
     const int levels = hand.count(kLevelMapPath + "/Level", 1);
     if (levels == 0) {
@@ -166,7 +146,7 @@ std::optional<MenuVisit> playMenu(Runtime& rt, std::string* error) {
 
 std::optional<MapReport> readMap(Runtime& rt, int level, std::string* error) {
     MenuHand hand(rt, error);
-    if (!reachMenu(rt, hand)) return std::nullopt;
+    if (!onMenu(rt, hand)) return std::nullopt;
     MapReport report;
     const std::string button = kLevelMapPath + "/Level" + std::to_string(level);
     report.best = hand.text(button + "/Best");

@@ -9,6 +9,7 @@
 //     AmbientSound               AudioSource
 //     Overlay                    switched off at start ("Overlay" is never stored)
 //     FPS                        FPSDisplay
+//     Results                    Resultmanager: pays the coins of a rewarded video watched here
 //     LevelMap                   LevelSelect, TobeActive (-> MapBar); the scrolled content
 //       Level1 .. Level25        Button -> SelectLevel(n); "Label", "Lock", "Best" (MM:SS)
 //     MapBar                     the map's fixed bar, shown with the map
@@ -37,6 +38,7 @@
 #include "content/ui/ui_builder.h"
 #include "engine/media.h"
 #include "engine/runtime.h"
+#include "level/resultmanager.h"
 #include "progress/effect_loader.h"
 #include "progress/fps_display.h"
 #include "progress/level_select.h"
@@ -99,6 +101,8 @@ void buildMenuScene(Runtime& runtime) {
     camera.add<LookAt>().target = garage.point;
     SceneObject& settings = menu::buildSettingsPanel(context);
     menu::buildAdPlacements(context, map.object(), *runtime.findPath(menu::kUpgradesPath), settings);
+    // The map's and the upgrade rows' video buttons pay through the reward receiver.
+    root.createChild("Results").add<Resultmanager>();
 
     SceneObject& loading = ui::panel(root, "Loading", {0, 0, 1920, 1080}, false);
     ui::text(loading, "Text", {760, 500, 400, 80}, data.text("loading"), 48);
