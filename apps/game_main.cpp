@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/engagement/engagement_services.h"
 #include "content/game_content.h"
 #include "content/level/headless_play.h"
 #include "content/menu/menu_autoplay.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
         th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
         runtime.services().provide<th::OperatorSettings>(settings);
         th::content::installGame(runtime);
+        th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;
         return withStoreStatus(runtime, playFromMenu(runtime, play));
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
     th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
     runtime.services().provide<th::OperatorSettings>(settings);
     th::content::installGame(runtime);
+    th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
     th::content::HeadlessPlayOptions play;
     play.timeLimitSeconds = options->timeLimit;
     play.throughMenu = true;  // build index 0 and the menu's first-run step, as a start

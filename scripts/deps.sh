@@ -9,6 +9,10 @@ trailhaul_packages=(
   libsystemd-dev  # the device id, derived from the machine id per application
   # asset-file fuzz targets (libFuzzer) and the ThreadSanitizer runtime for the threaded tests
   clang-14 libclang-rt-14-dev libtsan2
+  # engagement services: SMTP/HTTP client, MQTT push client, desktop notifications
+  libmosquitto-dev libnotify-dev libnotify-bin
+  # engagement test peers: SMTP server, MQTT broker, test certificates, a desktop notification server
+  python3-aiosmtpd mosquitto openssl dbus-daemon python3-dbus python3-gi
 )
 
 trailhaul_ensure_packages() {

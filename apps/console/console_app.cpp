@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/demo_scenes.h"
+#include "content/engagement/engagement_services.h"
 #include "content/game_content.h"
 #include "platform/headless_platform.h"
 #include "engine/log.h"
@@ -96,6 +97,7 @@ ConsoleSession::Installer installerFor(const std::string& sceneSet) {
         return [platform](Runtime& rt) {
             platform->install(rt);
             content::installGame(rt);
+            content::provideEngagementServices(rt, content::EngagementMode::Headless);
         };
     }
     if (sceneSet == "test") return [](Runtime& rt) { installDemoScenes(rt); };

@@ -65,6 +65,7 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addDeviceCommands(commands_);
     addWaitCommands(commands_);
     addAdCommands(commands_);
+    addEngagementCommands(commands_);  // after the ad commands: `analytics queue` joins `analytics`
     TypeRegistry::global().resetAllStatics();
     start();
 }

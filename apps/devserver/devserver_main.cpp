@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "devserver/engagement_routes.h"
 #include "devserver/fault_plan.h"
 
 namespace fs = std::filesystem;
@@ -24,11 +25,14 @@ namespace th::devserver {
 namespace {
 
 const char* kUsage =
-    "usage: trailhaul-devserver --root DIR [--port N] [--faults FILE] [--title-id ID]\n"
+    "usage: trailhaul-devserver --root DIR [--port N] [--faults FILE] [--title-id ID] [--push-broker HOST:PORT]\n"
     "Serves DIR on http://127.0.0.1:N (N 0 or absent: a free port) and the game backend:\n"
     "  GET  /NAME          a file of DIR (game.json, common.json, pictures, ...)\n"
     "  POST /login         {\"titleId\",\"customId\",\"createAccount\"} -> {\"playerId\",\"sessionTicket\"}\n"
     "  POST /title-data    {\"titleId\",\"sessionTicket\"} -> {\"data\": DIR/title-data.json or null}\n"
+    "  POST /analytics     JSON lines of analytics events, kept once per eventId; GET /analytics lists them\n"
+    "  POST /push/notifications  {\"contents\":{\"en\"},\"include_player_ids\",\"send_after\",\"data\"}: published\n"
+    "                      at send_after to each device's MQTT topic on the --push-broker\n"
     "Faults per path from FILE ({\"/game.json\":{\"delay\":2,\"status\":404,\"body\":\"..\",\n"
     "\"nonJson\":true,\"truncate\":10,\"close\":true,\"stall\":true}}) or the same query parameters.\n"
     "Prints 'listening on http://127.0.0.1:PORT' once ready; stops on SIGINT or SIGTERM.\n";
@@ -38,6 +42,7 @@ struct Options {
     int port = 0;
     std::string faults;
     std::string titleId;  // empty: any non-empty title id is accepted
+    std::string pushBroker;  // host:port of the MQTT broker the push API publishes to
 };
 
 // Stalled answers wait here so that a stop can end them.
@@ -201,6 +206,8 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
             o.faults = *v;
         } else if (arg == "--title-id" && (v = value())) {
             o.titleId = *v;
+        } else if (arg == "--push-broker" && (v = value())) {
+            o.pushBroker = *v;
         } else {
             error = "bad argument " + arg;
             return std::nullopt;
@@ -256,6 +263,13 @@ int main(int argc, char** argv) {
         std::multimap<std::string, std::string> q(req.params.begin(), req.params.end());
         return q;
     };
+    // Before the catch-all file route, which would answer their GET.
+    EngagementRoutes engagement({options->pushBroker}, [&](double seconds) {
+        stop.waitFor(seconds);
+        std::lock_guard lock(stop.mutex);
+        return !stop.stopping;
+    });
+    engagement.install(server);
     server.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
         const Fault fault = plan.forRequest(req.path, queryOf(req));
         const auto file = fileFor(root, req.path);

@@ -11,9 +11,11 @@
 //     Store, Close          buttons: OpenUrl, CloseMenuad
 //   Splash/PictureLoader    LoadImageData and its own image
 //   AdManager               kept across every later load: DontDestroyObj, JsonReader, AdData,
-//                           MyToast, AppChecker, PlayFabManager (a late backend answer still
-//                           reaches the configuration after the splash is gone)
+//                           MyToast, AppChecker, PlayFabManager, MailHandler (a late backend
+//                           answer still reaches the configuration after the splash is gone)
+//   Engagement              kept too: reminders, push and analytics start-up (engagement_object.h)
 #include "ads/ad_data.h"
+#include "content/engagement/engagement_object.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
 #include "content/ui/ui_builder.h"
@@ -26,6 +28,7 @@
 #include "remote/json_reader.h"
 #include "remote/load_image_data.h"
 #include "remote/play_fab_manager.h"
+#include "services/mail_handler.h"
 #include "services/my_toast.h"
 
 namespace th::content {
@@ -60,6 +63,7 @@ void buildAdManager(Runtime& runtime, SceneObject& logo) {
     manager.add<MyToast>();
     manager.add<AppChecker>();
     manager.add<PlayFabManager>().mPlayFabId = settings.backendTitleId;
+    manager.add<MailHandler>();
 }
 
 void buildPromotion(SceneObject& splash) {
@@ -91,6 +95,7 @@ void buildFirstScene(Runtime& runtime) {
         registerTypes<SplashLoader>();
         splash.add<SplashLoader>();
     }
+    buildEngagementObject(runtime);
 }
 
 }  // namespace th::content

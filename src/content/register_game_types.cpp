@@ -18,7 +18,12 @@
 #include "kit/truck_catalog.h"
 #include "level/register_level_types.h"
 #include "progress/register_progress_types.h"
+#include "services/firebase_analysis.h"
+#include "services/mail_handler.h"
+#include "services/manage_notifications.h"
 #include "services/my_toast.h"
+#include "services/one_signal_manager.h"
+#include "services/rate_manager.h"
 
 namespace th::content {
 
@@ -31,6 +36,7 @@ void registerGameTypes() {
     registerTypes<PageHook, DeveloperOnly>();
     registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
     registerTypes<PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
+    registerTypes<MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();
 }
 
 }  // namespace th::content

@@ -141,6 +141,7 @@ void Runtime::shutdown() {
     routines_.clear();
     delayed_.clear();
     frameStartHooks_.clear();
+    services_.clear();
     prefs_->quit();
 }
 
