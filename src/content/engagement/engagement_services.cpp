@@ -35,7 +35,7 @@ void provideEngagementServices(Runtime& runtime, EngagementMode mode) {
         smtp.mailbox = settings.feedbackMailbox;
         smtp.password = settings.smtpPassword;
         smtp.caFile = settings.smtpCaFile;
-        smtp.timeoutSeconds = int(settings.smtpTimeout > 0 ? settings.smtpTimeout : 30);
+        smtp.timeoutSeconds = settings.smtpTimeout > 0 ? settings.smtpTimeout : 30;
         services.provide<MailSender>(std::make_shared<SmtpMailSender>(smtp, runtime.mainThread()));
     }
 
