@@ -67,8 +67,9 @@ SystemdReminders::~SystemdReminders() {
 }
 
 std::string SystemdReminders::defaultUnitDir() {
+    // The base-directory convention says a relative XDG_CONFIG_HOME is invalid and must be ignored.
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config) return (fs::path(config) / "systemd" / "user").string();
+    if (config && *config == '/') return (fs::path(config) / "systemd" / "user").string();
     const char* home = std::getenv("HOME");
     return (fs::path(home && *home ? home : ".") / ".config" / "systemd" / "user").string();
 }

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -103,6 +105,30 @@ TEST(ManageNotifications, NoServiceMeansNoScheduleAndTheMarkerStays) {
     game.frames(1);
     EXPECT_EQ(game.prefs().getString("notificationDone"), "done");
     EXPECT_EQ(game.logCount("the reminder schedule was not made"), 1u);
+}
+
+// Where the user's service manager looks for units; a relative XDG_CONFIG_HOME is ignored.
+TEST(SystemdReminders, UnitFolderFollowsTheConfigHome) {
+    struct Case {
+        const char* configHome;
+        const char* expected;
+    };
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedHome = home ? home : "", savedConfig = config ? config : "";
+    setenv("HOME", "/home/h", 1);
+    for (const Case& c : {Case{"/xdg", "/xdg/systemd/user"}, Case{"", "/home/h/.config/systemd/user"},
+                          Case{"relative/config", "/home/h/.config/systemd/user"},
+                          Case{nullptr, "/home/h/.config/systemd/user"}}) {
+        SCOPED_TRACE(c.configHome ? c.configHome : "(unset)");
+        if (c.configHome)
+            setenv("XDG_CONFIG_HOME", c.configHome, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(SystemdReminders::defaultUnitDir(), c.expected);
+    }
+    if (home) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+    if (config) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
 }
 
 // A stand-in for systemctl: records its arguments; fails when the file "fail" exists.
