@@ -112,7 +112,8 @@ std::string SystemdReminders::serviceText(const LocalReminder& reminder) const {
     std::string exec = execWord(settings_.notifySend) + " " + execWord("--app-name=" + settings_.appName) + " " +
                        execWord("--icon=" + settings_.icon);
     if (reminder.sound) exec += " " + execWord("--hint=string:sound-name:message-new-instant");
-    exec += " " + execWord(reminder.title) + " " + execWord(reminder.message);
+    // "--" ends the options: a text that starts with '-' ("-50% today") is still the text.
+    exec += " \"--\" " + execWord(reminder.title) + " " + execWord(reminder.message);
     return "[Unit]\n"
            "Description=" + descriptionText(reminder.title) + " reminder " + std::to_string(reminder.id) + "\n"
            "\n"

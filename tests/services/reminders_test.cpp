@@ -170,6 +170,7 @@ TEST_F(SystemdRemindersTest, WritesATimerAndAServicePerReminderAndEnablesTheTime
     const auto before = std::chrono::system_clock::now();
     reminders.schedule(reminder(1234, 3, "99% failed to clear your target, can you clear it?"));
     reminders.schedule(reminder(77, 720, "Say \"hi\" for $5 \\ now"));
+    reminders.schedule(reminder(5, 8, "-50% on every truck today"));
     reminders.waitIdle();
 
     const std::filesystem::path units = settings_.unitDir;
@@ -188,12 +189,17 @@ TEST_F(SystemdRemindersTest, WritesATimerAndAServicePerReminderAndEnablesTheTime
               std::string::npos)
         << service;
     // '%' would be a specifier for systemd: it is doubled.
-    EXPECT_NE(service.find("\"Trailhaul\" \"99%% failed to clear your target, can you clear it?\"\n"), std::string::npos);
+    EXPECT_NE(service.find("\"--\" \"Trailhaul\" \"99%% failed to clear your target, can you clear it?\"\n"),
+              std::string::npos);
     // Quotes, backslashes and '$' cannot end the word or expand a variable.
     EXPECT_NE(readFile(units / "trailhaul-reminder-77.service").find("\"Say \\\"hi\\\" for $$5 \\\\ now\""),
               std::string::npos);
+    // A text that starts with '-' is not taken for an option of notify-send.
+    EXPECT_NE(readFile(units / "trailhaul-reminder-5.service").find("\"--\" \"Trailhaul\" \"-50%% on every truck today\"\n"),
+              std::string::npos);
     EXPECT_EQ(calls(), (std::vector<std::string>{"--user daemon-reload", "--user enable --now trailhaul-reminder-1234.timer",
-                                                 "--user daemon-reload", "--user enable --now trailhaul-reminder-77.timer"}));
+                                                 "--user daemon-reload", "--user enable --now trailhaul-reminder-77.timer",
+                                                 "--user daemon-reload", "--user enable --now trailhaul-reminder-5.timer"}));
 }
 
 // No user service manager: the first hand-over fails, nothing is left behind, the rest are dropped.
