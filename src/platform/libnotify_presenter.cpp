@@ -2,6 +2,9 @@
 
 #include <libnotify/notify.h>
 
+#include <deque>
+#include <mutex>
+
 #include "engine/log.h"
 
 namespace th {
@@ -24,8 +27,7 @@ void onAction(NotifyNotification*, char* action, gpointer data) {
 
 void freeShown(gpointer data) { delete static_cast<Shown*>(data); }
 
-gboolean showOnLoop(gpointer data) {
-    auto* shown = static_cast<Shown*>(data);
+void showOnLoop(Shown* shown) {
     NotifyNotification* n = notify_notification_new(shown->title.c_str(), shown->notification.body.c_str(), nullptr);
     notify_notification_add_action(n, "default", "Open", onAction, shown, nullptr);
     notify_notification_add_action(n, "open", "Open", onAction, shown, freeShown);
@@ -37,7 +39,16 @@ gboolean showOnLoop(gpointer data) {
     // The action callbacks need the object while the notification is on screen; it is released
     // when it closes.
     g_signal_connect(n, "closed", G_CALLBACK(+[](NotifyNotification* self, gpointer) { g_object_unref(self); }), nullptr);
-    return G_SOURCE_REMOVE;
+}
+
+// Runs fn on the loop's thread at its next pass. An idle source always waits for the loop:
+// g_main_context_invoke would run fn at once on the calling thread while the loop's thread has
+// not yet taken the context, and a quit made there before the loop runs would be lost.
+void runOnLoop(GMainContext* context, GSourceFunc fn, gpointer data) {
+    GSource* source = g_idle_source_new();
+    g_source_set_callback(source, fn, data, nullptr);
+    g_source_attach(source, context);
+    g_source_unref(source);
 }
 
 }  // namespace
@@ -49,10 +60,33 @@ struct LibnotifyPresenter::Loop {
     std::thread thread;
     bool ready = false;
     std::string appName;
+    // Notifications handed from the caller's thread to the loop's: through this mutex, not
+    // through GLib's sources, so each one is complete before the loop reads it (and a thread
+    // checker sees that it is).
+    std::mutex mutex;
+    std::deque<Shown*> pending;
+
+    static gboolean showPending(gpointer data) {
+        auto* self = static_cast<Loop*>(data);
+        std::deque<Shown*> taken;
+        {
+            std::lock_guard lock(self->mutex);
+            taken.swap(self->pending);
+        }
+        for (Shown* shown : taken) showOnLoop(shown);
+        return G_SOURCE_REMOVE;
+    }
+    static gboolean quit(gpointer data) {
+        g_main_loop_quit(static_cast<Loop*>(data)->loop);
+        return G_SOURCE_REMOVE;
+    }
 
     ~Loop() {
-        g_main_loop_quit(loop);
-        if (thread.joinable()) thread.join();
+        if (thread.joinable()) {
+            runOnLoop(context, &Loop::quit, this);
+            thread.join();
+        }
+        for (Shown* shown : pending) delete shown;
         g_main_loop_unref(loop);
         g_main_context_unref(context);
     }
@@ -76,8 +110,11 @@ bool LibnotifyPresenter::available() const { return loop_->ready; }
 void LibnotifyPresenter::show(const PushNotification& notification,
                               std::function<void(const PushNotification&)> opened) {
     if (!loop_->ready) return;
-    auto* shown = new Shown{notification, std::move(opened), loop_->appName};
-    g_main_context_invoke(loop_->context, showOnLoop, shown);
+    {
+        std::lock_guard lock(loop_->mutex);
+        loop_->pending.push_back(new Shown{notification, std::move(opened), loop_->appName});
+    }
+    runOnLoop(loop_->context, &Loop::showPending, loop_.get());
 }
 
 }  // namespace th

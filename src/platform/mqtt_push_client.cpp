@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <mosquitto.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "engine/log.h"
@@ -58,9 +60,17 @@ MqttPushClient::~MqttPushClient() {
         std::lock_guard lock(postMutex_);
         closing_ = true;
     }
+    if (network_.joinable()) {
+        {
+            std::lock_guard lock(networkMutex_);
+            networkStopping_ = true;
+        }
+        networkWake_.notify_all();
+        network_.join();
+    }
     if (mosq_) {
+        // Only this thread uses the client now, so the DISCONNECT is written at once.
         mosquitto_disconnect(mosq_);
-        mosquitto_loop_stop(mosq_, true);
         mosquitto_destroy(mosq_);
     }
     {
@@ -121,15 +131,34 @@ void MqttPushClient::init(const std::string& appId, PushHandlers handlers) {
     mosquitto_subscribe_callback_set(mosq_, &MqttPushClient::onSubscribe);
     mosquitto_message_callback_set(mosq_, &MqttPushClient::onMessage);
     mosquitto_disconnect_callback_set(mosq_, &MqttPushClient::onDisconnect);
-    mosquitto_reconnect_delay_set(mosq_, 1, 30, true);
     token_ = clientId;
-    if (mosquitto_loop_start(mosq_) != MOSQ_ERR_SUCCESS) {
-        Log::error("push: cannot start the MQTT client thread");
-        return;
-    }
     const int rc = mosquitto_connect_async(mosq_, host.c_str(), port, 60);
     if (verbose_) Log::info("push: connecting to " + settings_.broker + " as " + clientId);
     if (rc != MOSQ_ERR_SUCCESS) Log::warning(std::string("push: connect: ") + mosquitto_strerror(rc) + "; retrying");
+    // From here on only the network thread uses mosq_, until the destructor has joined it.
+    network_ = std::thread([this] { runNetwork(); });
+}
+
+void MqttPushClient::runNetwork() {
+    int delaySeconds = 1;
+    while (true) {
+        {
+            std::lock_guard lock(networkMutex_);
+            if (networkStopping_) return;
+        }
+        // At most 100 ms in the library's select, so a stop is seen soon.
+        if (mosquitto_loop(mosq_, 100, 1) == MOSQ_ERR_SUCCESS) continue;
+        // No connection (lost, refused or never made): try again after 1 s, doubling up to 30 s,
+        // from 1 s again once the broker has accepted a connection.
+        if (connected_.exchange(false)) delaySeconds = 1;
+        {
+            std::unique_lock lock(networkMutex_);
+            if (networkWake_.wait_for(lock, std::chrono::seconds(delaySeconds), [&] { return networkStopping_; }))
+                return;
+        }
+        delaySeconds = std::min(delaySeconds * 2, 30);
+        mosquitto_reconnect_async(mosq_);
+    }
 }
 
 void MqttPushClient::onConnect(mosquitto* m, void* self, int rc) {
@@ -138,6 +167,7 @@ void MqttPushClient::onConnect(mosquitto* m, void* self, int rc) {
         client->post([rc] { Log::warning(std::string("push: broker refused: ") + mosquitto_connack_string(rc)); });
         return;
     }
+    client->connected_ = true;
     const std::string topic = client->topic();
     mosquitto_subscribe(m, nullptr, topic.c_str(), 1);
 }

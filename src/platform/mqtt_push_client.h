@@ -57,6 +57,7 @@ private:
     static void onDisconnect(mosquitto*, void* self, int rc);
     void post(std::function<void()> task);
     void runPosts();
+    void runNetwork();
 
     const MqttPushSettings settings_;
     MainThreadQueue& mainThread_;
@@ -71,6 +72,14 @@ private:
     std::string token_;
 
     mosquitto* mosq_ = nullptr;
+    // The MQTT connection is driven by a thread of ours, not libmosquitto's own: stopping that
+    // one on a connection that never came up means cancelling it, which can leave the library's
+    // mutexes locked as the client is destroyed. Ours stops at the flag, within one loop pass.
+    std::thread network_;
+    std::mutex networkMutex_;
+    std::condition_variable networkWake_;
+    bool networkStopping_ = false;
+    std::atomic<bool> connected_{false};  // set on the network thread when the broker accepts
     // Posting to the main thread stops here once the client is being destroyed.
     std::mutex postMutex_;
     bool closing_ = false;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/prefs_store.h"
+#include "support/child_environment.h"
 #include "support/game_fixture.h"
 
 namespace th::test {
@@ -19,6 +20,7 @@ namespace {
 class ConsoleProcess {
 public:
     explicit ConsoleProcess(std::vector<std::string> args, std::vector<std::string> env = {}) {
+        const ChildEnvironment childEnvironment(userFolders_.path(), env);
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
@@ -27,11 +29,10 @@ public:
             ::dup2(out[1], 1);
             const int devNull = ::open("/dev/null", O_WRONLY);
             ::dup2(devNull, 2);
-            for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> argv{const_cast<char*>(TRAILHAUL_CONSOLE_BIN)};
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
+            ::execve(argv[0], argv.data(), childEnvironment.envp());
             ::_exit(127);
         }
         ::close(in[0]);
@@ -96,6 +97,7 @@ public:
     }
 
 private:
+    TempDir userFolders_;  // the child's own per-user folders (ChildEnvironment)
     pid_t pid_ = -1;
     bool reaped_ = false;
     int toChild_ = -1, fromChild_ = -1;

@@ -2,6 +2,11 @@
 // store it leaves behind read back by the next run.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <vector>
 
@@ -50,6 +55,50 @@ TEST(GameBinaryTest, PlaysLevelOneOnAFreshStoreAndPrintsTheResultLine) {
     ASSERT_TRUE(std::regex_match(again.output, second, line)) << again.output;
     EXPECT_EQ(second[2], first[2]);
     EXPECT_EQ(std::stoi(second[3]), std::stoi(first[3]) + levelOnePay());
+}
+
+// The game hands its reminders to the user's systemd. As a test's child it must do so in the
+// child's own config folder, never the developer's: a stand-in systemctl on PATH accepts every
+// call and records the config folder it was called with; a folder the test names is kept.
+TEST(GameBinaryTest, RemindersAreInstalledInTheChildsOwnConfigFolder) {
+    TempDir dir;
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    const std::string log = dir.file("systemctl.log");
+    std::ofstream(bin / "systemctl") << "#!/bin/sh\necho \"$XDG_CONFIG_HOME $*\" >> '" << log << "'\n";
+    ::chmod((bin / "systemctl").c_str(), 0755);
+    const std::string path = "PATH=" + bin.string() + ":" + std::getenv("PATH");
+    const auto timers = [](const std::filesystem::path& folder) {
+        int count = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder / "systemd" / "user", ec))
+            count += e.path().extension() == ".timer";
+        return count;
+    };
+    const auto calls = [&] {
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        std::ofstream(log, std::ios::trunc);
+        return lines;
+    };
+
+    const std::filesystem::path ownConfig = childUserRoot(dir) / "config";
+    EXPECT_EQ(runProgram(TRAILHAUL_RUN_BIN, dir, {"--headless", "--store", dir.file("a.sqlite")}, {path}).status, 0);
+    EXPECT_GT(timers(ownConfig), 0) << "a fresh store schedules the reminders";
+    std::vector<std::string> lines = calls();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind(ownConfig.string() + " --user ", 0), 0u) << line;
+
+    TempDir named;
+    EXPECT_EQ(runProgram(TRAILHAUL_RUN_BIN, dir, {"--headless", "--store", dir.file("b.sqlite")},
+                         {path, "XDG_CONFIG_HOME=" + named.path().string()})
+                  .status,
+              0);
+    EXPECT_EQ(timers(named.path()), timers(ownConfig));
+    lines = calls();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind(named.path().string() + " --user ", 0), 0u) << line;
 }
 
 TEST(GameBinaryTest, ABadFlagIsAUsageError) {

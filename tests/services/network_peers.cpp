@@ -12,6 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/child_environment.h"
+#include "support/program_run.h"
+
 namespace th::test {
 
 namespace {
@@ -64,6 +67,7 @@ std::string DevServerPeer::requestLog() const { return readFile(dir_.file("serve
 ConsoleChild::ConsoleChild(std::vector<std::string> args, const TempDir& dir, const std::string& name)
     : outPath_(dir.file(name + ".out")) {
     args.insert(args.begin(), TRAILHAUL_CONSOLE_BIN);
+    const ChildEnvironment childEnvironment(childUserRoot(dir));
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -77,7 +81,7 @@ ConsoleChild::ConsoleChild(std::vector<std::string> args, const TempDir& dir, co
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), childEnvironment.envp());
         _exit(127);
     }
     close(fds[0]);

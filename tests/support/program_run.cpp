@@ -9,10 +9,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/child_environment.h"
+
 namespace th::test {
 
-ProgramRun runProgram(const std::string& program, const TempDir& dir, std::vector<std::string> args) {
+std::filesystem::path childUserRoot(const TempDir& dir) { return dir.path() / "user"; }
+
+ProgramRun runProgram(const std::string& program, const TempDir& dir, std::vector<std::string> args,
+                      const std::vector<std::string>& environment) {
     const std::string outPath = dir.file("stdout.txt");
+    const ChildEnvironment childEnvironment(childUserRoot(dir), environment);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -23,7 +29,7 @@ ProgramRun runProgram(const std::string& program, const TempDir& dir, std::vecto
         ::dup2(devNull, 0);
         ::dup2(out, 1);
         ::dup2(devNull, 2);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), childEnvironment.envp());
         ::_exit(127);
     }
     ProgramRun run;
@@ -51,6 +57,7 @@ ProgramRunWithErrors runProgramLimited(const std::string& program, const TempDir
                                        std::vector<std::string> args, const ChildLimits& limits) {
     const std::string outPath = outDir.file("stdout.txt");
     const std::string errPath = outDir.file("stderr.txt");
+    const ChildEnvironment childEnvironment(childUserRoot(outDir), limits.environment);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -63,7 +70,6 @@ ProgramRunWithErrors runProgramLimited(const std::string& program, const TempDir
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::close_range(3, ~0u, 0);
-        for (const std::string& entry : limits.environment) ::putenv(const_cast<char*>(entry.c_str()));
         if (limits.openFiles >= 0) {
             const rlimit r{rlim_t(limits.openFiles), rlim_t(limits.openFiles)};
             ::setrlimit(RLIMIT_NOFILE, &r);
@@ -73,7 +79,7 @@ ProgramRunWithErrors runProgramLimited(const std::string& program, const TempDir
             const rlimit r{rlim_t(limits.fileSize), rlim_t(limits.fileSize)};
             ::setrlimit(RLIMIT_FSIZE, &r);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), childEnvironment.envp());
         ::_exit(127);
     }
     ProgramRunWithErrors run;

@@ -13,9 +13,15 @@ struct ProgramRun {
     std::string output;
 };
 
+// The folder under a test's dir that its children get as their per-user folders (see
+// ChildEnvironment): config/ holds their settings and reminder timers, data/ their default store.
+std::filesystem::path childUserRoot(const TempDir& dir);
+
 // Standard input is empty and standard error (the log) is dropped; the output goes through a
-// file in dir, so a large output cannot block the child.
-ProgramRun runProgram(const std::string& program, const TempDir& dir, std::vector<std::string> args);
+// file in dir, so a large output cannot block the child. The child runs in a ChildEnvironment
+// under childUserRoot(dir), with environment ("NAME=VALUE") added.
+ProgramRun runProgram(const std::string& program, const TempDir& dir, std::vector<std::string> args,
+                      const std::vector<std::string>& environment = {});
 
 // Limits the child runs under, as an operator's shell (ulimit) would set them.
 struct ChildLimits {
@@ -28,8 +34,8 @@ struct ProgramRunWithErrors : ProgramRun {
     std::string errors;  // standard error
 };
 
-// As runProgram, with the limits applied in the child, no descriptors inherited beyond the three
-// standard ones, and standard error kept. The output files live in outDir, which the limits do
+// As runProgram (the same per-user folders), with the limits applied in the child, no
+// descriptors inherited beyond the three standard ones, and standard error kept. The output files live in outDir, which the limits do
 // not touch (they are written through descriptors opened before the limits).
 ProgramRunWithErrors runProgramLimited(const std::string& program, const TempDir& outDir,
                                        std::vector<std::string> args, const ChildLimits& limits);
