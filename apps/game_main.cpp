@@ -12,6 +12,7 @@
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "engine/store_path.h"
+#include "game_window.h"
 
 namespace {
 
@@ -102,6 +103,12 @@ int playFromMenu(th::Runtime& runtime, const th::content::HeadlessPlayOptions& p
 }  // namespace
 
 int main(int argc, char** argv) {
+    // With a display (and no headless flag) the game opens its window; when the window
+    // cannot open it plays headless as before.
+    if (th::game::wantsWindow(argc, argv)) {
+        const int status = th::game::runWindowGame(argc, argv);
+        if (status != th::game::kWindowUnavailable) return status;
+    }
     std::string error;
     const auto options = parseOptions(argc, argv, error);
     if (!options) {

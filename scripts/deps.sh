@@ -3,6 +3,10 @@ trailhaul_packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the window: SDL2, OpenGL (libepoxy, Mesa with EGL), Dear ImGui, OpenAL Soft, stb, the font
+  libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev libegl1 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
+  # tests of the window: a virtual X server, keyboard input sent to it
+  xvfb xauth xdotool
 )
 
 trailhaul_ensure_packages() {

@@ -55,6 +55,7 @@ void addObjectCommands(CommandTable& table);      // find, pos, localpos, telepo
 void addPrefsCommands(CommandTable& table);       // prefs
 void addInputCommands(CommandTable& table);       // input
 void addLogCommands(CommandTable& table);         // log
+void addScreenCommands(CommandTable& table);      // screenshot
 
 // Helpers shared by the groups.
 Reply usage(const std::string& text);

@@ -61,6 +61,7 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addPrefsCommands(commands_);
     addInputCommands(commands_);
     addLogCommands(commands_);
+    addScreenCommands(commands_);
     TypeRegistry::global().resetAllStatics();
     start();
 }

@@ -50,6 +50,12 @@ public:
 class Light : public Component {
     TH_COMPONENT(Light)
 public:
+    // Directional lights shine along the object's forward axis (the sun); point lights all round
+    // within range (lamps); spot lights along forward within a cone (headlights).
+    enum class Kind { Directional, Point, Spot };
+    Kind kind = Kind::Directional;
+    float range = 20.0f;       // metres, point and spot lights
+    float spotAngle = 50.0f;   // full cone angle in degrees, spot lights
     bool enabled = true;
     float intensity = 1.0f;
     Color color;

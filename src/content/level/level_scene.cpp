@@ -55,6 +55,7 @@
 #include "level/pause.h"
 #include "level/resultmanager.h"
 #include "level/vehicle_spawner.h"
+#include "content/look/looks.h"
 
 namespace th::content {
 namespace {
@@ -165,6 +166,8 @@ void buildLevelScene(Runtime& rt, bool night) {
     auto& route = pilotObject.add<RouteAutopilot>();
     route.autopilot = pilot.ref<Autopilot>();
     route.refuelStopSeconds = layout->autopilot.refuelStopSeconds;
+
+    look::dressLevelScene({rt, levels, canvas, spawner});
 }
 
 }  // namespace th::content

@@ -24,6 +24,7 @@
 //       Quality/<name>, Resolution/R506|R720|R1080, Controls/Arrows|Wheel|Tilt, Close
 //     Loading                    overlay while a level scene loads; inactive
 // The truck on the stand is a root object "Truck<n>" (tag "Player") made by the garage.
+#include "content/look/looks.h"
 #include "content/menu/menu_parts.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
@@ -96,6 +97,8 @@ void buildMenuScene(Runtime& runtime) {
     ui::text(loading, "Text", {760, 500, 400, 80}, data.text("loading"), 48);
     garage.Loading = loading.ref();
     mainMenu.Loading = loading.ref();
+
+    look::dressMenuScene(root, garage);
 }
 
 }  // namespace th::content

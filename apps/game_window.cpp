@@ -1,0 +1,190 @@
+// The window game: flags, the shell, the console session that owns the runtime, the optional
+// script, and the frame loop paced to the engine's target frame rate.
+#include "game_window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "console/console_session.h"
+#include "content/game_content.h"
+#include "desktop/desktop_shell.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/store_path.h"
+
+namespace th::game {
+namespace {
+
+struct WindowGameOptions {
+    desktop::WindowOptions window;
+    std::string storePath;
+    std::string screenshotPath;  // written after `frames` frames, then the game ends
+    int frames = 1;
+    bool framesGiven = false;
+    std::string scriptPath;
+    bool verbose = false;
+    bool help = false;
+};
+
+const char* kWindowUsage =
+    "usage: trailhaul [--store PATH] [--script FILE] [--screenshot PATH [--frames N]] [--size WxH]\n"
+    "                 [--fullscreen] [--no-vsync] [--verbose] [--headless ...]\n"
+    "  --script FILE      run a console script first (replies on standard output); `screenshot PATH`\n"
+    "                     in the script writes a picture then and there; `quit` ends the game\n"
+    "  --screenshot PATH  render N frames (default 1) after the script, write a PNG and exit\n"
+    "  --frames N         frames to render before the screenshot (1 to 100000)\n"
+    "  --size WxH         window size (default 1280x720)\n"
+    "  --fullscreen       start full screen (F11 toggles)\n"
+    "  --no-vsync         do not wait for the display's refresh (frames are still paced)\n"
+    "  --headless         play without a window (see --headless --help)\n";
+
+std::optional<WindowGameOptions> parse(int argc, char** argv, std::string& error) {
+    WindowGameOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--store") {
+            if (!value(o.storePath)) return std::nullopt;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshotPath)) return std::nullopt;
+        } else if (arg == "--script") {
+            if (!value(o.scriptPath)) return std::nullopt;
+        } else if (arg == "--frames") {
+            if (!value(text)) return std::nullopt;
+            char* end = nullptr;
+            const long n = std::strtol(text.c_str(), &end, 10);
+            if (!end || *end || n < 1 || n > 100000) {
+                error = "--frames takes 1 to 100000, got " + text;
+                return std::nullopt;
+            }
+            o.frames = int(n);
+            o.framesGiven = true;
+        } else if (arg == "--size") {
+            if (!value(text)) return std::nullopt;
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
+                h > 8192) {
+                error = "--size takes WIDTHxHEIGHT (64 to 8192), got " + text;
+                return std::nullopt;
+            }
+            o.window.width = w;
+            o.window.height = h;
+        } else if (arg == "--fullscreen") {
+            o.window.fullscreen = true;
+        } else if (arg == "--no-vsync") {
+            o.window.vsync = false;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else {
+            error = "unknown argument " + arg;
+            return std::nullopt;
+        }
+    }
+    if (o.framesGiven && o.screenshotPath.empty()) {
+        error = "--frames needs --screenshot";
+        return std::nullopt;
+    }
+    return o;
+}
+
+// Runs the script's lines; false when it ended the game (`quit`) or cannot be read.
+bool runScript(console::ConsoleSession& session, const std::string& path, int& status) {
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "trailhaul: cannot read script " << path << "\n";
+        status = 2;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string reply = session.execute(line);
+        if (!reply.empty()) std::cout << reply << std::endl;
+        if (session.ended()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool wantsWindow(int argc, char** argv) {
+    bool screenshot = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--headless" || arg == "--from-menu" || arg == "--time-limit") return false;
+        if (arg == "--screenshot") screenshot = true;
+    }
+    return screenshot || desktop::displayAvailable();
+}
+
+int runWindowGame(int argc, char** argv) {
+    std::string error;
+    const auto options = parse(argc, argv, error);
+    if (!options) {
+        std::cerr << "trailhaul: " << error << "\n" << kWindowUsage;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << kWindowUsage;
+        return 0;
+    }
+    Log::setStderr(options->verbose);
+    auto shell = desktop::DesktopShell::open(options->window, &error);
+    if (!shell) {
+        std::cerr << "trailhaul: no window (" << error << ")\n";
+        return kWindowUnavailable;
+    }
+    // Screenshots use the engine's fixed frame time, so the same arguments draw the same picture.
+    const bool fixedFrames = !options->screenshotPath.empty();
+    console::ConsoleSession session(resolveStorePath(options->storePath), [&](Runtime& rt) {
+        content::installGame(rt);
+        shell->attach(rt);
+        rt.clock().setFixedFrameRate(fixedFrames ? 60 : 0);
+    });
+    int status = 0;
+    if (!options->scriptPath.empty() && !runScript(session, options->scriptPath, status)) return status;
+
+    int frames = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double tick = double(SDL_GetPerformanceFrequency());
+    while (!session.ended()) {
+        Runtime& rt = session.runtime();
+        if (!shell->pumpEvents(rt)) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        rt.frame(Nanos(double(now - last) / tick * 1e9));
+        last = now;
+        ++frames;
+        if (fixedFrames) {
+            if (frames < options->frames) continue;
+            if (!shell->capture(options->screenshotPath, &error)) {
+                std::cerr << "trailhaul: " << error << "\n";
+                status = 1;
+            }
+            break;
+        }
+        // Pace to the target frame rate where vsync does not (a virtual display, vsync off).
+        const int fps = rt.app().targetFrameRate > 0 ? rt.app().targetFrameRate : 60;
+        const double budget = 1.0 / fps, spent = double(SDL_GetPerformanceCounter() - now) / tick;
+        if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+    }
+    if (!session.ended()) session.quit();  // the store is committed before the window closes
+    return status;
+}
+
+}  // namespace th::game

@@ -1,0 +1,71 @@
+// Draws the loaded scene from its objects each frame: the active camera's view, the sky with
+// the sun, every MeshRenderer on an active object, the sun's shadow map, local lights (lamps,
+// headlights), fog and the far distance. Reads engine components only.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/gl_math.h"
+#include "desktop/gl_program.h"
+#include "desktop/mesh_library.h"
+#include "desktop/render_settings.h"
+#include "engine/widgets.h"
+
+namespace th {
+class Runtime;
+}
+
+namespace th::desktop {
+
+// What the frame's camera asks of the post-process.
+struct ViewEffects {
+    bool bloom = false;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool init(std::string* error);
+    // Draws into the bound framebuffer, whose size is width x height. The shadow pass binds
+    // its own target and rebinds `target` after.
+    ViewEffects draw(Runtime& runtime, const RenderSettings& settings, GLuint target, int width, int height);
+    int lastDrawCount() const { return drawCount_; }
+
+private:
+    struct Item {
+        const GpuMesh* mesh;
+        Mat4 model;
+        Color color;
+        float emission;
+        bool castsShadow;
+        bool transparent;
+    };
+    struct LocalLight {
+        Vec3 position, direction, color;
+        float range, cosHalfCone;  // cosHalfCone -2: all round
+        float distance;            // from the camera, to keep the nearest
+    };
+    void collect(Runtime& runtime, Vec3 cameraPosition, float propDistance);
+    void ensureShadowMap(int size);
+    void shadowPass(const Mat4& lightViewProjection, int size);
+
+    MeshLibrary meshes_;
+    GlProgram mesh_, depth_, sky_;
+    GLuint skyVao_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 0;
+    std::vector<Item> items_;
+    std::vector<LocalLight> lights_;
+    int drawCount_ = 0;
+    // Per-draw uniform locations, looked up once.
+    GLint uModel_ = -1, uColor_ = -1, uEmission_ = -1, uDepthModel_ = -1;
+};
+
+}  // namespace th::desktop
