@@ -105,7 +105,7 @@ std::optional<WindowGameOptions> parse(int argc, char** argv, std::string& error
 }
 
 // Runs the script's lines; false when it ended the game (`quit`) or cannot be read.
-bool runScript(console::ConsoleSession& session, const std::string& path, int& status) {
+bool runScript(console::ConsoleSession& session, desktop::DesktopShell& shell, const std::string& path, int& status) {
     std::ifstream in(path);
     if (!in) {
         std::cerr << "trailhaul: cannot read script " << path << "\n";
@@ -117,6 +117,7 @@ bool runScript(console::ConsoleSession& session, const std::string& path, int& s
         const std::string reply = session.execute(line);
         if (!reply.empty()) std::cout << reply << std::endl;
         if (session.ended()) return false;
+        if (shell.closed()) return true;
     }
     return true;
 }
@@ -150,22 +151,23 @@ int runWindowGame(int argc, char** argv) {
         std::cerr << "trailhaul: no window (" << error << ")\n";
         return kWindowUnavailable;
     }
-    // Screenshots use the engine's fixed frame time, so the same arguments draw the same picture.
+    // The script and screenshots use the engine's fixed frame time, so `advance` means game
+    // time and the same arguments draw the same picture; a player's frames follow the clock.
     const bool fixedFrames = !options->screenshotPath.empty();
     console::ConsoleSession session(resolveStorePath(options->storePath), [&](Runtime& rt) {
         content::installGame(rt);
         shell->attach(rt);
-        rt.clock().setFixedFrameRate(fixedFrames ? 60 : 0);
     });
     int status = 0;
-    if (!options->scriptPath.empty() && !runScript(session, options->scriptPath, status)) return status;
+    if (!options->scriptPath.empty() && !runScript(session, *shell, options->scriptPath, status)) return status;
+    if (!fixedFrames && !session.ended()) session.runtime().clock().setFixedFrameRate(0);
 
     int frames = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double tick = double(SDL_GetPerformanceFrequency());
     while (!session.ended()) {
         Runtime& rt = session.runtime();
-        if (!shell->pumpEvents(rt)) break;
+        if (shell->closed()) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         rt.frame(Nanos(double(now - last) / tick * 1e9));
         last = now;

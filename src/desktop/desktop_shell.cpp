@@ -124,6 +124,7 @@ DesktopShell::~DesktopShell() {
 void DesktopShell::attach(Runtime& runtime) {
     runtime.services().provide<ScreenCapture>(std::make_shared<ShellCapture>(*this));
     runtime.setRenderHook([this, &runtime] { render(runtime); });
+    runtime.setInputHook([this, &runtime] { pumpEvents(runtime); });
     paused_ = false;
 }
 
@@ -140,23 +141,22 @@ void DesktopShell::setPaused(Runtime& runtime, bool paused) {
     runtime.setApplicationPaused(paused);
 }
 
-bool DesktopShell::pumpEvents(Runtime& runtime) {
+void DesktopShell::pumpEvents(Runtime& runtime) {
     SDL_Event event;
     const CanvasMapping mapping = CanvasMapping::fit(width_, height_);
     // Mouse positions come in window points; the drawable may be larger on high-density screens.
     int pointsWide = 1, pointsHigh = 1;
     SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
     const float sx = float(width_) / float(std::max(pointsWide, 1)), sy = float(height_) / float(std::max(pointsHigh, 1));
-    bool open = true;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         switch (event.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT: closed_ = true; break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(runtime, true);
                 else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setPaused(runtime, false);
                 else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GL_GetDrawableSize(window_, &width_, &height_);
-                else if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                else if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT)
@@ -182,8 +182,7 @@ bool DesktopShell::pumpEvents(Runtime& runtime) {
         }
     }
     devices_.updateAxes(runtime.input());
-    if (runtime.app().quitRequested) open = false;
-    return open;
+    if (runtime.app().quitRequested) closed_ = true;
 }
 
 void DesktopShell::ensureFrameTarget() {

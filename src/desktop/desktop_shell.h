@@ -52,8 +52,10 @@ public:
     // Draws this runtime's frames from now on and offers it the screen capture service. Call
     // again for a new runtime (a restart).
     void attach(Runtime& runtime);
-    // Handles the window's pending events. False once the window was closed.
-    bool pumpEvents(Runtime& runtime);
+    // Handles the window's pending events (the runtime's input hook calls it before each frame).
+    void pumpEvents(Runtime& runtime);
+    // The player closed the window (or the game asked to quit).
+    bool closed() const { return closed_; }
     // The frame's drawing; the render hook calls it.
     void render(Runtime& runtime);
     // Writes the last drawn frame as a PNG.
@@ -93,6 +95,7 @@ private:
     int width_ = 0, height_ = 0;
     bool paused_ = false;
     bool drawn_ = false;
+    bool closed_ = false;
     double firstFrameMs_ = -1;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/immediate_gui.h"
+#include "engine/render.h"
 #include "engine/runtime.h"
 #include "engine/scene_object.h"
 
@@ -26,9 +27,13 @@ constexpr Color kKnob{0.95f, 0.95f, 0.95f, 1};
 
 Rect shownRect(const Widget& widget) {
     Rect r = widget.rect;
-    const Vec3 p = widget.object().transform().position();
-    r.x += p.x;
-    r.y -= p.y;
+    for (const SceneObject* o = &widget.object(); o; o = o->parent()) {
+        const auto* scroll = o->get<ScrollContent>();
+        if (!scroll) continue;
+        const Vec3 p = o->transform().localPosition();
+        r.x += p.x - scroll->originX;
+        r.y -= p.y - scroll->originY;
+    }
     return r;
 }
 

@@ -28,8 +28,8 @@ struct OverlayHits {
     float adClose[4] = {};
 };
 
-// A widget's rectangle where it shows: its layout rectangle moved by its object's position
-// (scrolled content moves its children; canvas y grows downwards, the transform's upwards).
+// A widget's rectangle where it shows: its layout rectangle moved by the scroll of every
+// ScrollContent it sits in (canvas y grows downwards, the transform's upwards).
 Rect shownRect(const Widget& widget);
 
 class InterfaceDrawer {

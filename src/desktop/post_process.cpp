@@ -21,7 +21,7 @@ out vec4 fragColor;
 void main() {
     vec3 c = texture(uScene, vUv).rgb;
     float luminance = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    fragColor = vec4(c * smoothstep(0.85, 1.4, luminance), 1.0);
+    fragColor = vec4(c * smoothstep(0.6, 1.2, luminance), 1.0);
 }
 )";
 

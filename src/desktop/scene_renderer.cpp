@@ -152,6 +152,9 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProjection, int size) {
     ensureShadowMap(size);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, size, size);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     depth_.use();
     depth_.set("uLightViewProjection", lightViewProjection);

@@ -37,6 +37,15 @@ public:
     Color color;
 };
 
+// Marks scrolled interface content: its children's layout rectangles show moved by how far
+// the object's position is from its origin (x to the right, y upwards), as a scroll view's
+// content moves under its viewport.
+class ScrollContent : public Component {
+    TH_COMPONENT(ScrollContent)
+public:
+    float originX = 0, originY = 0;
+};
+
 class MeshRenderer : public Component {
     TH_COMPONENT(MeshRenderer)
 public:

@@ -21,6 +21,7 @@ Runtime::~Runtime() { shutdown(); }
 
 // The frame, in the one order every part of the game relies on.
 void Runtime::frame(Nanos realDelta) {
+    if (inputHook_) inputHook_();
     clock_.beginFrame(realDelta);
     const std::int64_t frameNo = clock_.frameCount();
 

@@ -109,6 +109,9 @@ public:
     bool inPhysicsStep() const { return inPhysicsStep_; }
     // Desktop rendering hook, called at step 7 after the interface calls.
     void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    // Desktop input hook, called first in every frame: the window writes its devices' input
+    // before anything reads it, however the frame was started (game loop or console).
+    void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
 
     // --- Engine internals used by behaviours and components ---
     void behaviourStarted(Behaviour& b);
@@ -160,6 +163,7 @@ private:
     RoutineScheduler routines_;
     MomentList lists_[kListCount];
     std::function<void()> renderHook_;
+    std::function<void()> inputHook_;
 
     std::vector<SceneEntry> scenes_;
     std::string sceneName_;

@@ -7,6 +7,8 @@
 
 namespace th::content::look {
 
+constexpr float kMapScrollOrigin = 4400.0f;
+
 void dressMenuScene(SceneObject& menuRoot, VehicleSelect& garage) {
     if (SceneObject* sun = menuRoot.child("Sun")) {
         // Aimed from where it stands at the stand, which sits at the origin.
@@ -23,6 +25,9 @@ void dressMenuScene(SceneObject& menuRoot, VehicleSelect& garage) {
         mesh(stand, MeshShape::Cylinder, {7.9f, 0.12f, 7.9f}, {0.9f, 0.55f, 0.1f, 1}, {0, -ride - 0.3f, 0}).emission = 0.2f;
         mesh(stand, MeshShape::Box, {80, 0.2f, 80}, {0.32f, 0.34f, 0.36f, 1}, {0, -ride - 0.45f, 0}).castsShadow = false;
     }
+    // The map's scroll positions bring the newest open level (and the one after it) into the
+    // left half of the screen: at the first step (5298) level 1 shows near the middle.
+    if (SceneObject* map = menuRoot.child("LevelMap")) map->add<ScrollContent>().originX = kMapScrollOrigin;
     dressInterface(menuRoot);
     dressTrucks(garage.vehicles);
 }
