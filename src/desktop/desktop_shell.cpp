@@ -207,9 +207,10 @@ void DesktopShell::render(Runtime& runtime) {
     const RenderSettings settings = readRenderSettings(runtime.prefs(), width_, height_);
     const int renderHeight = settings.renderHeight;
     const int renderWidth = std::max(1, int(float(renderHeight) * float(width_) / float(height_) + 0.5f));
-    const GLuint sceneTarget = post_->sceneTarget(renderWidth, renderHeight, settings.quality.msaaSamples);
-    const ViewEffects effects = scene_->draw(runtime, settings, sceneTarget, renderWidth, renderHeight);
-    post_->finish(effects.bloom, frameFbo_, width_, height_);
+    const bool bloom = SceneRenderer::effectsOf(runtime).bloom;
+    const GLuint sceneTarget = post_->sceneTarget(renderWidth, renderHeight, settings.quality.msaaSamples, bloom);
+    scene_->draw(runtime, settings, sceneTarget, renderWidth, renderHeight, !bloom);
+    post_->finish(frameFbo_, width_, height_);
 
     overlayState_ = {};
     if (overlays_) overlays_(overlayState_);

@@ -1,5 +1,6 @@
 #include "desktop/mesh_library.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -115,6 +116,8 @@ MeshData sheet() {
     return d;
 }
 
+constexpr int kChunkCells = 32;  // cells per side of a ground chunk
+
 Vec3 surfaceColor(std::uint8_t surface, float variation) {
     Vec3 c;
     switch (surface) {
@@ -127,7 +130,7 @@ Vec3 surfaceColor(std::uint8_t surface, float variation) {
 }
 
 // A world-space grid centred on the origin, as the physics heightfield is.
-MeshData groundGrid(const HeightfieldData& h) {
+MeshData groundGrid(const HeightfieldData& h, std::vector<GroundChunk>& chunks) {
     MeshData d;
     const int n = h.samples;
     const float half = 0.5f * float(n - 1) * h.spacing;
@@ -145,11 +148,31 @@ MeshData groundGrid(const HeightfieldData& h) {
             const std::uint8_t surface = h.surfaces.empty() ? std::uint8_t(HeightfieldData::Grass) : h.surfaces[std::size_t(j) * std::size_t(n) + std::size_t(i)];
             d.vertex({float(i) * h.spacing - half, height(i, j), float(j) * h.spacing - half}, normal, surfaceColor(surface, variation));
         }
-    d.indices.reserve(std::size_t(n - 1) * std::size_t(n - 1) * 6);
-    for (int j = 0; j + 1 < n; ++j)
-        for (int i = 0; i + 1 < n; ++i) {
-            const unsigned a = unsigned(j * n + i);
-            d.quad(a, a + 1, a + 1 + unsigned(n), a + unsigned(n));
+    d.indices.reserve(std::size_t(n - 1) * std::size_t(n - 1) * 6 * 4 / 3);
+    for (int cj = 0; cj + 1 < n; cj += kChunkCells)
+        for (int ci = 0; ci + 1 < n; ci += kChunkCells) {
+            const int ei = std::min(ci + kChunkCells, n - 1), ej = std::min(cj + kChunkCells, n - 1);
+            GroundChunk chunk;
+            float low = 1e30f, high = -1e30f;
+            for (int j = cj; j <= ej; ++j)
+                for (int i = ci; i <= ei; ++i) {
+                    low = std::min(low, height(i, j));
+                    high = std::max(high, height(i, j));
+                }
+            for (int level = 0; level < GroundChunk::kLevels; ++level) {
+                const int step = 1 << level;
+                chunk.firstIndex[level] = GLsizei(d.indices.size());
+                for (int j = cj; j < ej; j += step)
+                    for (int i = ci; i < ei; i += step) {
+                        const unsigned i2 = unsigned(std::min(i + step, ei)), j2 = unsigned(std::min(j + step, ej));
+                        const unsigned row = unsigned(n);
+                        d.quad(unsigned(j) * row + unsigned(i), unsigned(j) * row + i2, j2 * row + i2, j2 * row + unsigned(i));
+                    }
+                chunk.indexCount[level] = GLsizei(d.indices.size()) - chunk.firstIndex[level];
+            }
+            chunk.min = {float(ci) * h.spacing - half, low, float(cj) * h.spacing - half};
+            chunk.max = {float(ei) * h.spacing - half, high, float(ej) * h.spacing - half};
+            chunks.push_back(chunk);
         }
     return d;
 }
@@ -160,6 +183,8 @@ void GpuMesh::draw() const {
     glBindVertexArray(vao);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
 }
+
+
 
 MeshLibrary::~MeshLibrary() {
     for (auto& mesh : shapes_) release(mesh);
@@ -187,7 +212,10 @@ const GpuMesh& MeshLibrary::ground(const std::shared_ptr<const HeightfieldData>&
     }
     auto it = grounds_.find(data.get());
     if (it != grounds_.end()) return it->second.mesh;
-    return grounds_.emplace(data.get(), Ground{data, upload(groundGrid(*data))}).first->second.mesh;
+    std::vector<GroundChunk> chunks;
+    GpuMesh mesh = upload(groundGrid(*data, chunks));
+    mesh.chunks = std::move(chunks);
+    return grounds_.emplace(data.get(), Ground{data, std::move(mesh)}).first->second.mesh;
 }
 
 }  // namespace th::desktop

@@ -80,14 +80,16 @@ void PostProcess::release(Target& t) {
     t = {};
 }
 
-void PostProcess::makeTarget(Target& t, int width, int height, bool withDepth) {
-    if (t.fbo && t.width == width && t.height == height) return;
+void PostProcess::makeTarget(Target& t, int width, int height, bool withDepth, GLenum format) {
+    if (t.fbo && t.width == width && t.height == height && t.format == format) return;
     release(t);
     t.width = width;
     t.height = height;
+    t.format = format;
     glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, GL_RGBA, format == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_HALF_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -103,18 +105,20 @@ void PostProcess::makeTarget(Target& t, int width, int height, bool withDepth) {
     }
 }
 
-GLuint PostProcess::sceneTarget(int width, int height, int msaaSamples) {
-    makeTarget(scene_, width, height, true);
+GLuint PostProcess::sceneTarget(int width, int height, int msaaSamples, bool postProcess) {
+    bloom_ = postProcess;
+    const GLenum format = postProcess ? GL_RGBA16F : GL_RGBA8;
+    makeTarget(scene_, width, height, true, format);
     if (msaaSamples <= 0) {
         msaaSamples_ = 0;
         return scene_.fbo;
     }
-    if (!msaaFbo_ || msaaWidth_ != width || msaaHeight_ != height || msaaSamples_ != msaaSamples) {
+    if (!msaaFbo_ || msaaWidth_ != width || msaaHeight_ != height || msaaSamples_ != msaaSamples || msaaFormat_ != format) {
         if (!msaaFbo_) glGenFramebuffers(1, &msaaFbo_);
         if (!msaaColor_) glGenRenderbuffers(1, &msaaColor_);
         if (!msaaDepth_) glGenRenderbuffers(1, &msaaDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_RGBA16F, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, format, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH_COMPONENT24, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
@@ -123,6 +127,7 @@ GLuint PostProcess::sceneTarget(int width, int height, int msaaSamples) {
         msaaWidth_ = width;
         msaaHeight_ = height;
         msaaSamples_ = msaaSamples;
+        msaaFormat_ = format;
     }
     return msaaFbo_;
 }
@@ -132,7 +137,8 @@ void PostProcess::fullScreen() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void PostProcess::finish(bool bloom, GLuint output, int outputWidth, int outputHeight) {
+void PostProcess::finish(GLuint output, int outputWidth, int outputHeight) {
+    const bool bloom = bloom_;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     if (msaaSamples_ > 0) {
@@ -140,8 +146,18 @@ void PostProcess::finish(bool bloom, GLuint output, int outputWidth, int outputH
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
         glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, scene_.width, scene_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    if (!bloom) {
+        // Already tone-mapped: scaled onto the output as it is.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+        const bool same = scene_.width == outputWidth && scene_.height == outputHeight;
+        glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, outputWidth, outputHeight, GL_COLOR_BUFFER_BIT,
+                          same ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
+        return;
+    }
     glActiveTexture(GL_TEXTURE0);
-    if (bloom) {
+    {
         const int w = std::max(1, scene_.width / 2), h = std::max(1, scene_.height / 2);
         makeTarget(half_[0], w, h, false);
         makeTarget(half_[1], w, h, false);
@@ -169,9 +185,9 @@ void PostProcess::finish(bool bloom, GLuint output, int outputWidth, int outputH
     composite_.use();
     composite_.set("uScene", 0);
     composite_.set("uBloom", 1);
-    composite_.set("uBloomStrength", bloom ? 1.0f : 0.0f);
+    composite_.set("uBloomStrength", 1.0f);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloom ? half_[0].texture : scene_.texture);
+    glBindTexture(GL_TEXTURE_2D, half_[0].texture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_.texture);
     fullScreen();

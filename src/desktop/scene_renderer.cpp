@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "desktop/scene_shaders.h"
 #include "engine/media.h"
@@ -10,6 +11,9 @@
 
 namespace th::desktop {
 namespace {
+
+// Ground within this distance (metres, to the chunk's nearest edge) is drawn at full detail.
+constexpr float kFullDetail = 60.0f;
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a * (1 - t) + b * t; }
@@ -50,10 +54,30 @@ Mat4 inverse(const Mat4& m) {
 
 }  // namespace
 
+// The six planes of a view volume (inside: a.x*x + a.y*y + a.z*z + d >= 0).
+struct Frustum {
+    float planes[6][4];
+    explicit Frustum(const Mat4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int sign : {-1, 1}) {
+                float* p = planes[i * 2 + (sign > 0 ? 1 : 0)];
+                for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + float(sign) * m.at(i, c);
+            }
+    }
+    bool overlaps(Vec3 min, Vec3 max) const {
+        for (const auto& p : planes) {
+            const Vec3 far{p[0] >= 0 ? max.x : min.x, p[1] >= 0 ? max.y : min.y, p[2] >= 0 ? max.z : min.z};
+            if (p[0] * far.x + p[1] * far.y + p[2] * far.z + p[3] < 0) return false;
+        }
+        return true;
+    }
+};
+
 SceneRenderer::~SceneRenderer() {
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool SceneRenderer::init(std::string* error) {
@@ -62,10 +86,6 @@ bool SceneRenderer::init(std::string* error) {
     if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     meshes_.init();
     glGenVertexArrays(1, &skyVao_);
-    uModel_ = mesh_.uniform("uModel");
-    uColor_ = mesh_.uniform("uColor");
-    uEmission_ = mesh_.uniform("uEmission");
-    uDepthModel_ = depth_.uniform("uModel");
     return true;
 }
 
@@ -120,7 +140,10 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
             items_.push_back({gpu, model, color, emission, r->castsShadow, color.a < 0.999f});
         }
     });
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.transparent < b.transparent; });
+    // Opaque first; within each, one run per mesh, drawn as one instanced call.
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        return a.transparent != b.transparent ? a.transparent < b.transparent : a.mesh < b.mesh;
+    });
     if (lights_.size() > std::size_t(shaders::kMaxLocalLights)) {
         std::partial_sort(lights_.begin(), lights_.begin() + shaders::kMaxLocalLights, lights_.end(),
                           [](const LocalLight& a, const LocalLight& b) { return a.distance < b.distance; });
@@ -158,17 +181,99 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProjection, int size) {
     glClear(GL_DEPTH_BUFFER_BIT);
     depth_.use();
     depth_.set("uLightViewProjection", lightViewProjection);
-    for (const Item& item : items_) {
-        if (!item.castsShadow || item.transparent) continue;
-        glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, item.model.m);
-        item.mesh->draw();
-        ++drawCount_;
-    }
+    drawRuns([](const Item& item) { return item.castsShadow && !item.transparent; }, nullptr);
 }
 
-ViewEffects SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuint target, int width, int height) {
-    drawCount_ = 0;
+void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, const Frustum* frustum) {
+    struct Run {
+        const GpuMesh* mesh;
+        std::size_t first, count;
+        bool transparent;
+    };
+    std::vector<Run> runs;
+    instances_.clear();
+    for (const Item& item : items_) {
+        if (!select(item)) continue;
+        if (runs.empty() || runs.back().mesh != item.mesh || runs.back().transparent != item.transparent)
+            runs.push_back({item.mesh, instances_.size(), 0, item.transparent});
+        Instance instance;
+        std::copy(item.model.m, item.model.m + 16, instance.model);
+        instance.color[0] = item.color.r;
+        instance.color[1] = item.color.g;
+        instance.color[2] = item.color.b;
+        instance.color[3] = item.color.a;
+        instance.emission = item.emission;
+        instances_.push_back(instance);
+        ++runs.back().count;
+    }
+    if (instances_.empty()) return;
+    if (!instanceVbo_) glGenBuffers(1, &instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+    bool blending = false;
+    for (const Run& run : runs) {
+        if (run.transparent && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        glBindVertexArray(run.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const std::uintptr_t base = run.first * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(3 + column);
+            glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
+            glVertexAttribDivisor(3 + column, 1);
+        }
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+        glVertexAttribDivisor(7, 1);
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(base + offsetof(Instance, emission)));
+        glVertexAttribDivisor(8, 1);
+        if (run.mesh->chunks.empty()) {
+            glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
+            ++drawCount_;
+            continue;
+        }
+        // A ground grid: the chunks in view, in one call.
+        counts_.clear();
+        offsets_.clear();
+        for (const GroundChunk& chunk : run.mesh->chunks) {
+            if (frustum && !frustum->overlaps(chunk.min, chunk.max)) continue;
+            // Coarser with distance; the seams between levels are far away and in the haze.
+            const float dx = std::max({chunk.min.x - eye_.x, eye_.x - chunk.max.x, 0.0f});
+            const float dz = std::max({chunk.min.z - eye_.z, eye_.z - chunk.max.z, 0.0f});
+            const float distance = std::sqrt(dx * dx + dz * dz);
+            const int level = distance < kFullDetail ? 0 : distance < kFullDetail * 2.5f ? 1 : 2;
+            counts_.push_back(chunk.indexCount[level]);
+            offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(chunk.firstIndex[level]) * sizeof(unsigned)));
+        }
+        if (counts_.empty()) continue;
+        glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, offsets_.data(), GLsizei(counts_.size()));
+        ++drawCount_;
+    }
+    if (blending) {
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+}
+
+ViewEffects SceneRenderer::effectsOf(Runtime& runtime) {
     ViewEffects effects;
+    if (Camera* camera = viewingCamera(runtime))
+        for (const auto& c : camera->object().components())
+            if (auto* effect = dynamic_cast<const ImageEffect*>(c.get()); effect && effect->effect == "Bloom")
+                effects.bloom = effect->enabled;
+    return effects;
+}
+
+void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuint target, int width, int height,
+                         bool toneMapped) {
+    drawCount_ = 0;
     Vec3 eye{0, 10, -20}, forward{0, 0, 1}, up{0, 1, 0};
     float farDistance = 1000, fov = 60;
     if (Camera* camera = viewingCamera(runtime)) {
@@ -178,9 +283,6 @@ ViewEffects SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings
         up = t.up();
         farDistance = std::max(camera->farClipPlane, 10.0f);
         fov = std::clamp(camera->fieldOfView, 10.0f, 150.0f);
-        for (const auto& c : camera->object().components())
-            if (auto* effect = dynamic_cast<const ImageEffect*>(c.get()); effect && effect->effect == "Bloom")
-                effects.bloom = effect->enabled;
     }
     const float aspect = float(width) / float(std::max(height, 1));
     const Mat4 view = viewFrom(eye, forward, up);
@@ -200,6 +302,7 @@ ViewEffects SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings
     const Vec3 skyTop = mix({0.01f, 0.015f, 0.04f}, {0.22f, 0.45f, 0.85f}, daylight);
     const Vec3 horizon = mix({0.03f, 0.04f, 0.08f}, {0.68f, 0.78f, 0.9f}, daylight);
 
+    eye_ = eye;
     collect(runtime, eye, settings.quality.propDistance);
 
     // Shadow map around what the camera looks at.
@@ -221,17 +324,6 @@ ViewEffects SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
-    sky_.use();
-    sky_.set("uInverseViewProjection", inverse(viewProjection));
-    sky_.set("uSkyTop", skyTop);
-    sky_.set("uSkyHorizon", horizon);
-    sky_.set("uSunDirection", toSun);
-    sky_.set("uSunColor", sunColor);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-
     mesh_.use();
     mesh_.set("uViewProjection", viewProjection);
     mesh_.set("uLightViewProjection", lightViewProjection);
@@ -243,7 +335,8 @@ ViewEffects SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings
     mesh_.set("uFogColor", horizon);
     mesh_.set("uFogDensity", settings.fog ? 1.6f / farDistance : 0.0f);
     mesh_.set("uFarDistance", farDistance);
-    mesh_.set("uShadows", shadows ? 1 : 0);
+    mesh_.set("uToneMap", toneMapped ? 1 : 0);
+    mesh_.set("uShadows", shadows ? (settings.quality.shadowMapSize > 1024 ? 4 : 1) : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
     mesh_.set("uShadowMap", 0);
@@ -255,24 +348,26 @@ ViewEffects SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings
         glUniform4f(mesh_.uniform(("uLightColor" + index).c_str()), l.color.x, l.color.y, l.color.z, l.cosHalfCone);
         glUniform3f(mesh_.uniform(("uLightDirection" + index).c_str()), l.direction.x, l.direction.y, l.direction.z);
     }
-    bool blending = false;
-    for (const Item& item : items_) {
-        if (item.transparent && !blending) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            blending = true;
-        }
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, item.model.m);
-        glUniform4f(uColor_, item.color.r, item.color.g, item.color.b, item.color.a);
-        glUniform1f(uEmission_, item.emission);
-        item.mesh->draw();
-        ++drawCount_;
-    }
+    const Frustum frustum(viewProjection);  // ground chunks sit at their world place
+    drawRuns([](const Item& item) { return !item.transparent; }, &frustum);
+
+    // The sky after what is solid, only where nothing was drawn (it sits at the far plane),
+    // and before what is see-through (water), which does not write depth.
+    sky_.use();
+    sky_.set("uInverseViewProjection", inverse(viewProjection));
+    sky_.set("uSkyTop", skyTop);
+    sky_.set("uSkyHorizon", horizon);
+    sky_.set("uSunDirection", toSun);
+    sky_.set("uSunColor", sunColor);
+    sky_.set("uToneMap", toneMapped ? 1 : 0);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     glBindVertexArray(0);
-    return effects;
+
+    mesh_.use();
+    drawRuns([](const Item& item) { return item.transparent; }, &frustum);
 }
 
 }  // namespace th::desktop

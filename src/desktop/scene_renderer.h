@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class Runtime;
 
 namespace th::desktop {
 
+struct Frustum;
+
 // What the frame's camera asks of the post-process.
 struct ViewEffects {
     bool bloom = false;
@@ -33,9 +36,11 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool init(std::string* error);
-    // Draws into the bound framebuffer, whose size is width x height. The shadow pass binds
-    // its own target and rebinds `target` after.
-    ViewEffects draw(Runtime& runtime, const RenderSettings& settings, GLuint target, int width, int height);
+    // What the camera that will draw this frame asks of the post-process.
+    static ViewEffects effectsOf(Runtime& runtime);
+    // Draws into target, whose size is width x height; toneMapped when it goes to the screen
+    // without a post-process (else the colours stay linear for it).
+    void draw(Runtime& runtime, const RenderSettings& settings, GLuint target, int width, int height, bool toneMapped);
     int lastDrawCount() const { return drawCount_; }
 
 private:
@@ -52,6 +57,9 @@ private:
         float range, cosHalfCone;  // cosHalfCone -2: all round
         float distance;            // from the camera, to keep the nearest
     };
+    // Draws the selected items, one instanced call per run of the same mesh; a ground grid
+    // only in the chunks that overlap the view (all of them without one).
+    void drawRuns(const std::function<bool(const Item&)>& select, const Frustum* frustum);
     void collect(Runtime& runtime, Vec3 cameraPosition, float propDistance);
     void ensureShadowMap(int size);
     void shadowPass(const Mat4& lightViewProjection, int size);
@@ -64,8 +72,16 @@ private:
     std::vector<Item> items_;
     std::vector<LocalLight> lights_;
     int drawCount_ = 0;
-    // Per-draw uniform locations, looked up once.
-    GLint uModel_ = -1, uColor_ = -1, uEmission_ = -1, uDepthModel_ = -1;
+    Vec3 eye_;  // the camera, for the ground's detail levels
+    struct Instance {
+        float model[16];
+        float color[4];
+        float emission;
+    };
+    std::vector<Instance> instances_;
+    GLuint instanceVbo_ = 0;
+    std::vector<GLsizei> counts_;
+    std::vector<const void*> offsets_;
 };
 
 }  // namespace th::desktop

@@ -9,18 +9,27 @@ inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
-uniform mat4 uModel;
+// Per instance: the model matrix by columns, the colour, the glow.
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in float iEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
+out vec4 vTint;  // rgb: glow colour, a: opacity
 out vec4 vLightSpace;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
-    vColor = aColor;
+    vNormal = mat3(model) * aNormal;
+    vColor = aColor * iColor.rgb;
+    vTint = vec4(iColor.rgb * iEmission * 2.0, iColor.a);
     vLightSpace = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
@@ -30,9 +39,8 @@ inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
+in vec4 vTint;
 in vec4 vLightSpace;
-uniform vec4 uColor;
-uniform float uEmission;
 uniform vec3 uSunDirection;   // towards the sun
 uniform vec3 uSunColor;       // colour times intensity
 uniform vec3 uSkyAmbient;
@@ -42,7 +50,8 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;    // 0: no fog
 uniform float uFarDistance;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
+uniform int uShadows;        // 0: none, 1: one filtered tap, 4: four
+uniform int uToneMap;
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz, range
 uniform vec4 uLightColor[8];      // rgb times intensity, cos of the half cone (-2: all round)
@@ -54,6 +63,7 @@ float sunShadow(vec3 n) {
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, uSunDirection), 0.0));
+    if (uShadows == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
     for (int x = -1; x <= 1; x += 2)
@@ -65,7 +75,7 @@ float sunShadow(vec3 n) {
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 albedo = vColor * uColor.rgb;
+    vec3 albedo = vColor;
     float hemi = n.y * 0.5 + 0.5;
     vec3 light = mix(uGroundAmbient, uSkyAmbient, hemi);
     light += uSunColor * max(dot(n, uSunDirection), 0.0) * sunShadow(n);
@@ -80,7 +90,7 @@ void main() {
         if (uLightColor[i].w > -1.5) cone = smoothstep(uLightColor[i].w, uLightColor[i].w + 0.08, dot(-l, uLightDirection[i]));
         light += uLightColor[i].rgb * falloff * falloff * cone * max(dot(n, l), 0.15);
     }
-    vec3 color = albedo * light + uColor.rgb * uEmission * 2.0;
+    vec3 color = albedo * light + vTint.rgb;
     float distance = length(vWorld - uCameraPosition);
     if (uFogDensity > 0.0) {
         float fog = 1.0 - exp(-pow(distance * uFogDensity, 2.0));
@@ -88,15 +98,20 @@ void main() {
     }
     // Blend into the sky over the last stretch before the far distance, so nothing pops.
     color = mix(color, uFogColor, smoothstep(uFarDistance * 0.85, uFarDistance, distance));
-    fragColor = vec4(color, uColor.a);
+    // Tone-mapped here when the frame goes straight to the screen; else by the post-process.
+    if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
+    fragColor = vec4(color, vTint.a);
 }
 )";
 
 inline constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0); }
 )";
 
 inline constexpr const char* kDepthFragment = R"(#version 330 core
@@ -120,6 +135,7 @@ uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
+uniform int uToneMap;
 out vec4 fragColor;
 void main() {
     vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
@@ -129,6 +145,7 @@ void main() {
     vec3 sky = mix(uSkyHorizon, uSkyTop, pow(up, 0.6));
     float toSun = max(dot(ray, uSunDirection), 0.0);
     sky += uSunColor * (pow(toSun, 600.0) * 6.0 + pow(toSun, 12.0) * 0.25);
+    if (uToneMap == 1) sky = vec3(1.0) - exp(-sky * 1.6);
     fragColor = vec4(sky, 1.0);
 }
 )";
