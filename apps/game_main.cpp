@@ -1,5 +1,6 @@
-// trailhaul: the game. Until the desktop window exists it plays headless: one level with the
-// autopilot at the wheel, on the player's real store, ending with one result line.
+// trailhaul: the game. With a display it opens its window (apps/game_window.cpp); with none, or
+// with --headless, it plays headless: one level with the autopilot at the wheel, on the
+// player's real store, ending with one result line.
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -27,7 +28,7 @@ struct GameOptions {
 
 const char* kUsage =
     "usage: trailhaul [--headless] [--from-menu] [--store PATH] [--time-limit SECONDS] [--verbose]\n"
-    "  --headless            play the stored level with the autopilot, without a window (the default for now)\n"
+    "  --headless            play the stored level with the autopilot, without a window (the default with no display)\n"
     "  --from-menu           from the first scene: play the menu (newest open level, best truck\n"
     "                        owned or affordable, paint, one upgrade), the level, then the map again;\n"
     "                        prints a 'menu:' line before the result and a 'map: coins=N unlocked=U\n"

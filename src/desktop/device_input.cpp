@@ -20,8 +20,8 @@ float stick(Sint16 raw) {
 // Controller buttons as the keys a keyboard player uses for the same thing.
 const char* buttonKey(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return "Space";      // hand brake
-        case SDL_CONTROLLER_BUTTON_B: return "R";          // reset
+        case SDL_CONTROLLER_BUTTON_A: return "Space";      // brake
+        case SDL_CONTROLLER_BUTTON_B: return "R";          // reverse gear on or off
         case SDL_CONTROLLER_BUTTON_X: return "H";          // horn
         case SDL_CONTROLLER_BUTTON_Y: return "C";          // next camera
         case SDL_CONTROLLER_BUTTON_START: return "Escape";  // pause
