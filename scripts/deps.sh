@@ -4,7 +4,7 @@ trailhaul_packages=(
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # the window: SDL2, OpenGL (libepoxy, Mesa with EGL), Dear ImGui, OpenAL Soft, stb, the font
-  libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev libegl1 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
+  libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev libgl-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
   # tests of the window: a virtual X server, keyboard input sent to it
   xvfb xauth xdotool
 )

@@ -148,6 +148,13 @@ void dressLevelScene(const LevelScene& scene) {
     const float extent = terrain.halfExtent() * 6;
     mesh(water, MeshShape::Water, {extent, 1, extent}, kWater).castsShadow = false;
 
+    // Wind over the hills, all through the level.
+    auto& ambience = scene.runtime.createObject("Ambience").add<AudioSource>();
+    ambience.clip = "menu_ambience";
+    ambience.loop = true;
+    ambience.volume = 0.5f;
+    ambience.playOnAwake = true;
+
     dressLevelObjects(scene.levels);
     if (SceneObject* scenery = scene.runtime.findPath("Scenery"))
         for (const auto& variant : scenery->children())
