@@ -35,10 +35,11 @@ const char* kUsage =
     "                        next=open|locked best=MM:SS' line after it\n"
     "  --store PATH          preferences store file (default: $TRAILHAUL_STORE, else the data folder)\n"
     "  --time-limit SECONDS  simulated seconds before the run ends as stuck (default 900)\n"
-    "  --verbose             log lines to standard error\n"
+    "  --verbose             warnings and information to standard error too (errors always)\n"
     "Prints one line: 'result: finished level=L truck=T time=MM:SS best=MM:SS coins=N unlocked=U'\n"
     "or 'result: failed level=L truck=T reason=fail-area|fuel|stuck coins=N unlocked=U'.\n"
-    "Exit status: 0 finished, 1 failed, 2 bad usage.\n";
+    "Exit status: 0 finished, 1 failed, 2 bad usage, 3 the store could not save everything\n"
+    "(printed after the result; the error lines on standard error say what was lost).\n";
 
 std::optional<GameOptions> parseOptions(int argc, char** argv, std::string& error) {
     GameOptions options;
@@ -101,14 +102,22 @@ int playFromMenu(th::Runtime& runtime, const th::content::HeadlessPlayOptions& p
     return result.finished ? 0 : 1;
 }
 
+// Status 3 when the run's changes did not all reach the store file (after the result lines,
+// which still tell what was played); the store's error lines say why.
+constexpr int kStoreNotSaved = 3;
+
+int withStoreStatus(th::Runtime& runtime, int status) {
+    runtime.shutdown();  // commits the store
+    return runtime.prefs().unsavedKeys() > 0 ? kStoreNotSaved : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // With a display (and no headless flag) the game opens its window; when the window
     // cannot open it plays headless as before.
     if (th::game::wantsWindow(argc, argv)) {
-        const int status = th::game::runWindowGame(argc, argv);
-        if (status != th::game::kWindowUnavailable) return status;
+        if (const auto status = th::game::runWindowGame(argc, argv)) return *status;
     }
     std::string error;
     const auto options = parseOptions(argc, argv, error);
@@ -126,16 +135,15 @@ int main(int argc, char** argv) {
         th::content::installGame(runtime);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;
-        return playFromMenu(runtime, play);  // the store is committed when the runtime ends
+        return withStoreStatus(runtime, playFromMenu(runtime, play));
     }
-    th::content::PlayResult result;
-    {
-        th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
-        th::content::installGame(runtime);
-        th::content::HeadlessPlayOptions play;
-        play.timeLimitSeconds = options->timeLimit;
-        result = th::content::playStoredLevel(runtime, play);
-    }  // the store is committed when the runtime ends
+    th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
+    th::content::installGame(runtime);
+    th::content::HeadlessPlayOptions play;
+    play.timeLimitSeconds = options->timeLimit;
+    play.throughMenu = true;  // build index 0 and the menu's first-run step, as a start
+    const th::content::PlayResult result = th::content::playStoredLevel(runtime, play);
+    runtime.shutdown();  // the store is committed before the line is printed
     std::cout << th::content::resultLine(result) << std::endl;
-    return result.finished ? 0 : 1;
+    return withStoreStatus(runtime, result.finished ? 0 : 1);
 }

@@ -17,9 +17,12 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/store_path.h"
+#include "platform/headless_platform.h"
 
 namespace th::game {
 namespace {
+
+constexpr int kStoreNotSaved = 3;
 
 struct WindowGameOptions {
     desktop::WindowOptions window;
@@ -104,6 +107,40 @@ std::optional<WindowGameOptions> parse(int argc, char** argv, std::string& error
     return o;
 }
 
+// What the platform shows over the game now: the toast at the front of the queue (on the
+// runtime's unscaled clock, so scripted pictures are repeatable), the oldest open dialog, the
+// sandbox's ad on screen and its banner.
+void fillOverlays(Runtime& runtime, HeadlessPlatform& platform, ToastOverlay& toasts, desktop::OverlayState& state) {
+    if (auto text = toasts.onScreen(nanosToSeconds(runtime.clock().unscaledNow()))) state.toast.text = *text;
+    const auto open = platform.dialogs->open();
+    if (!open.empty()) {
+        const DialogQueue::Open& front = open.front();
+        state.dialog.open = true;
+        state.dialog.title = front.request.title;
+        state.dialog.message = front.request.message;
+        state.dialog.yes = front.request.yes;
+        state.dialog.no = front.request.no;
+        std::weak_ptr<DialogQueue> dialogs = platform.dialogs;
+        state.dialog.answer = [dialogs, id = front.id](bool yes) {
+            if (auto queue = dialogs.lock()) queue->answer(id, yes ? DialogAnswer::Yes : DialogAnswer::No);
+        };
+    }
+    if (const auto& screen = platform.ads->screen()) {
+        state.ad.open = true;
+        state.ad.network = std::string(adNetworkName(screen->network));
+        state.ad.kind = std::string(adKindName(screen->kind));
+        state.ad.title = screen->ad.title;
+        state.ad.picture = screen->ad.picture;
+        if (screen->kind == AdKind::rewarded)
+            state.ad.progress = float(1.0 - screen->secondsLeft / SandboxAdWorld::kVideoSeconds);
+        std::weak_ptr<SandboxAdWorld> world = platform.ads;
+        state.ad.close = [world] {
+            if (auto ads = world.lock()) ads->close();
+        };
+    }
+    state.banner = platform.ads->bannerShown();
+}
+
 // Runs the script's lines; false when it ended the game (`quit`) or cannot be read.
 bool runScript(console::ConsoleSession& session, desktop::DesktopShell& shell, const std::string& path, int& status) {
     std::ifstream in(path);
@@ -134,7 +171,7 @@ bool wantsWindow(int argc, char** argv) {
     return screenshot || desktop::displayAvailable();
 }
 
-int runWindowGame(int argc, char** argv) {
+std::optional<int> runWindowGame(int argc, char** argv) {
     std::string error;
     const auto options = parse(argc, argv, error);
     if (!options) {
@@ -148,15 +185,25 @@ int runWindowGame(int argc, char** argv) {
     Log::setStderr(options->verbose);
     auto shell = desktop::DesktopShell::open(options->window, &error);
     if (!shell) {
-        std::cerr << "trailhaul: no window (" << error << ")\n";
-        return kWindowUnavailable;
+        std::cerr << "trailhaul: no window (" << error << "); playing headless\n";
+        return std::nullopt;
     }
     // The script and screenshots use the engine's fixed frame time, so `advance` means game
     // time and the same arguments draw the same picture; a player's frames follow the clock.
     const bool fixedFrames = !options->screenshotPath.empty();
+    // The platform of the window: the sandbox ad networks, dialogs and links as headless, and
+    // toasts queued for the overlay. One for the whole run, so its records outlive restarts.
+    const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
+    auto platform = std::make_shared<HeadlessPlatform>(std::string(assets && *assets ? assets : TRAILHAUL_ASSETS_DIR) + "/ads");
+    auto toasts = std::make_shared<ToastOverlay>();
+    platform->toasts = toasts;
     console::ConsoleSession session(resolveStorePath(options->storePath), [&](Runtime& rt) {
+        platform->install(rt);
         content::installGame(rt);
         shell->attach(rt);
+    });
+    shell->setOverlaySource([&session, platform, toasts](desktop::OverlayState& state) {
+        if (!session.ended()) fillOverlays(session.runtime(), *platform, *toasts, state);
     });
     int status = 0;
     if (!options->scriptPath.empty() && !runScript(session, *shell, options->scriptPath, status)) return status;
@@ -185,7 +232,11 @@ int runWindowGame(int argc, char** argv) {
         const double budget = 1.0 / fps, spent = double(SDL_GetPerformanceCounter() - now) / tick;
         if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
     }
-    if (!session.ended()) session.quit();  // the store is committed before the window closes
+    // The store is committed before the window closes.
+    if (!session.ended() && session.quit() > 0) {
+        std::cerr << "trailhaul: the store could not save every change (see the error lines)\n";
+        return kStoreNotSaved;
+    }
     return status;
 }
 

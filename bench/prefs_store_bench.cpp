@@ -88,6 +88,16 @@ void BM_GetIntAbsent(benchmark::State& state) {
 }
 BENCHMARK(BM_GetIntAbsent);
 
+// A key holding a float read as an int: after its one warning, each read costs only the check.
+void BM_GetIntOtherKind(benchmark::State& state) {
+    auto store = PrefsStore::inMemory();
+    fill(*store);
+    store->setFloat("FirstRun", 3.0f);
+    store->getInt("FirstRun");
+    for (auto _ : state) benchmark::DoNotOptimize(store->getInt("FirstRun"));
+}
+BENCHMARK(BM_GetIntOtherKind);
+
 // An existing key set to a new value each time; the first set of a frame also lists it as changed.
 void BM_SetIntExisting(benchmark::State& state) {
     auto store = PrefsStore::inMemory();

@@ -3,6 +3,8 @@ trailhaul_packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # asset-file fuzz targets (libFuzzer) and the ThreadSanitizer runtime for the threaded tests
+  clang-14 libclang-rt-14-dev libtsan2
   # the window: SDL2, OpenGL (libepoxy, Mesa with EGL), Dear ImGui, OpenAL Soft, stb, the font
   libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev libgl-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
   # tests of the window: a virtual X server, keyboard input sent to it

@@ -32,10 +32,11 @@ public:
     struct Command {
         std::string usage;  // shown when the arguments do not fit
         Handler run;
+        std::string notes;  // added to the usage by `help COMMAND`, when there is more to say
     };
 
-    void add(std::string name, std::string usage, Handler run) {
-        commands_[std::move(name)] = {std::move(usage), std::move(run)};
+    void add(std::string name, std::string usage, Handler run, std::string notes = {}) {
+        commands_[std::move(name)] = {std::move(usage), std::move(run), std::move(notes)};
     }
     const Command* find(std::string_view name) const {
         auto it = commands_.find(name);
@@ -56,6 +57,7 @@ void addPrefsCommands(CommandTable& table);       // prefs
 void addInputCommands(CommandTable& table);       // input
 void addLogCommands(CommandTable& table);         // log
 void addScreenCommands(CommandTable& table);      // screenshot
+void addAdCommands(CommandTable& table);          // ads, analytics, toasts, dialogs, dialog, links, app
 
 // Helpers shared by the groups.
 Reply usage(const std::string& text);

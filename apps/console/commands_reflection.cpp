@@ -11,6 +11,10 @@ namespace th::console {
 
 namespace {
 
+const char* kInstanceRule =
+    "TYPE is the active behaviour of that type when there is one, else the type's registered instance "
+    "(its static mee, instance or _instance), else the first inactive one; TYPE#K is the K-th active one";
+
 std::string argError(ArgKind kind, const std::string& name, const std::string& text) {
     switch (kind) {
         case ArgKind::Int:
@@ -39,8 +43,28 @@ std::string parseCallArg(ArgKind kind, const std::string& name, Args rest, Arg& 
     return {};
 }
 
+// The arguments of an operation that takes several: one word each, in order; a final text
+// argument may also be the rest of the line.
+std::string parseCallArgs(const OperationInfo& op, Args rest, std::vector<Arg>& out) {
+    const std::size_t n = op.args.size();
+    const bool textLast = op.args.back() == ArgKind::String;
+    if (rest.size() < n || (rest.size() > n && !textLast)) {
+        std::string kinds;
+        for (ArgKind kind : op.args) kinds += std::string(kinds.empty() ? "" : " ") + argKindName(kind);
+        return op.name + " takes " + std::to_string(n) + " arguments (" + kinds + "), got " +
+               std::to_string(rest.size());
+    }
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string text = i + 1 == n ? joinWords(rest, i) : rest[i];
+        if (!parseArg(op.args[i], text, out[i]))
+            return argError(op.args[i], op.name + " argument " + std::to_string(i + 1), text);
+    }
+    return {};
+}
+
 Reply call(ConsoleSession& s, Args args) {
-    if (args.size() < 2) return usage("call TYPE[#K] OPERATION [ARG]");
+    if (args.size() < 2) return usage("call TYPE[#K] OPERATION [ARG...]");
     TypeTarget target;
     if (auto error = lookupType(s.runtime(), args[0], target); !error.empty()) return fail(error);
     const std::string& name = args[1];
@@ -48,6 +72,12 @@ Reply call(ConsoleSession& s, Args args) {
     const RoutineInfo* routine = op ? nullptr : target.info->routine(name);
     if (!op && !routine) return fail(target.name + " has no operation " + name);
     if (!target.instance) return fail(noInstance(target));
+    if (op && op->args.size() >= 2) {
+        std::vector<Arg> all;
+        if (auto error = parseCallArgs(*op, args.subspan(2), all); !error.empty()) return fail(error);
+        op->invokeAll(*target.instance, all);
+        return ok();
+    }
     Arg arg;
     if (auto error = parseCallArg(op ? op->arg : routine->arg, name, args.subspan(2), arg); !error.empty())
         return fail(error);
@@ -127,9 +157,9 @@ Reply set(ConsoleSession& s, Args args) {
 }  // namespace
 
 void addReflectionCommands(CommandTable& table) {
-    table.add("call", "call TYPE[#K] OPERATION [ARG]", call);
-    table.add("get", "get TYPE[#K] FIELD [INDEX]", get);
-    table.add("set", "set TYPE[#K] FIELD [INDEX] VALUE", set);
+    table.add("call", "call TYPE[#K] OPERATION [ARG...]", call, kInstanceRule);
+    table.add("get", "get TYPE[#K] FIELD [INDEX]", get, kInstanceRule);
+    table.add("set", "set TYPE[#K] FIELD [INDEX] VALUE", set, kInstanceRule);
 }
 
 }  // namespace th::console

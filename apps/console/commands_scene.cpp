@@ -62,7 +62,9 @@ Reply restart(ConsoleSession& s, Args args) {
 Reply quit(ConsoleSession& s, Args args) {
     if (!args.empty()) return usage("quit");
     // The store is committed before the answer, so whoever reads `ok` may open the file.
-    s.quit();
+    const std::string path = s.storePath();
+    if (const std::size_t unsaved = s.quit())
+        return fail(std::to_string(unsaved) + " changed keys could not be saved to " + path);
     return ok();
 }
 

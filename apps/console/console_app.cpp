@@ -2,12 +2,14 @@
 #include "console/console_app.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string_view>
 
 #include "console/demo_scenes.h"
 #include "content/game_content.h"
+#include "platform/headless_platform.h"
 #include "engine/log.h"
 #include "engine/store_path.h"
 
@@ -19,7 +21,7 @@ const char* usageText() {
            "each command prints one line (an answer, ok, or error: why). `help` lists the commands.\n"
            "  --store PATH       preferences store file (default: $TRAILHAUL_STORE, else the data folder)\n"
            "  --strict           exit with status 1 at the first error\n"
-           "  --verbose          copy log lines to standard error\n"
+           "  --verbose          copy warnings and information to standard error (errors always)\n"
            "  --scene-set NAME   game (default) or test, a small built-in demo scene set\n"
            "  --help             this text\n";
 }
@@ -69,7 +71,17 @@ std::optional<ConsoleOptions> parseOptions(int argc, const char* const* argv, st
 }
 
 ConsoleSession::Installer installerFor(const std::string& sceneSet) {
-    if (sceneSet == "game") return [](Runtime& rt) { content::installGame(rt); };
+    if (sceneSet == "game") {
+        // One platform for the whole session: its records (toasts, links, ad calls) outlive
+        // restarts as the log does, while each new runtime is a fresh process on it.
+        const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
+        const std::string folder = assets && *assets ? assets : TRAILHAUL_ASSETS_DIR;
+        auto platform = std::make_shared<HeadlessPlatform>(folder + "/ads");
+        return [platform](Runtime& rt) {
+            platform->install(rt);
+            content::installGame(rt);
+        };
+    }
     if (sceneSet == "test") return [](Runtime& rt) { installDemoScenes(rt); };
     return {};
 }

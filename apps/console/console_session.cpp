@@ -62,6 +62,7 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addInputCommands(commands_);
     addLogCommands(commands_);
     addScreenCommands(commands_);
+    addAdCommands(commands_);
     TypeRegistry::global().resetAllStatics();
     start();
 }
@@ -84,7 +85,13 @@ void ConsoleSession::restart() {
     start();
 }
 
-void ConsoleSession::quit() { runtime_.reset(); }
+std::size_t ConsoleSession::quit() {
+    if (!runtime_) return 0;
+    runtime_->shutdown();
+    const std::size_t unsaved = runtime_->prefs().unsavedKeys();
+    runtime_.reset();
+    return unsaved;
+}
 
 std::string ConsoleSession::execute(std::string_view line) {
     bool blank = false;
@@ -116,7 +123,8 @@ Reply ConsoleSession::dispatch(Args words) {
     const Args args = words.subspan(1);
     if (name == "help") {
         if (args.size() == 1) {
-            if (const CommandTable::Command* command = commands_.find(args[0])) return answer(command->usage);
+            if (const CommandTable::Command* command = commands_.find(args[0]))
+                return answer(command->notes.empty() ? command->usage : command->usage + ": " + command->notes);
             if (args[0] == "expect") return answer("expect EXPECTED COMMAND [ARGS...]");
         }
         std::string list = "commands:";

@@ -45,8 +45,9 @@ public:
     // A new process on the same store: the runtime quits (store committed), every static goes
     // back to its default, and a new runtime starts with build index 0 loaded.
     void restart();
-    // Quits the runtime and waits for the store to commit.
-    void quit();
+    // Quits the runtime and waits for the store to commit. Returns how many changed keys could
+    // not be saved (0 when everything reached the file).
+    std::size_t quit();
 
 private:
     void start();

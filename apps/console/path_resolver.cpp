@@ -22,6 +22,36 @@ std::string displayName(const TypeTarget& t) {
     return t.k == 0 ? t.name : t.name + "#" + std::to_string(t.k);
 }
 
+// The names under which a type registers its one instance.
+constexpr const char* kRegisteredInstanceFields[] = {"mee", "instance", "_instance"};
+
+Behaviour* registeredInstance(const TypeInfo& info) {
+    for (const char* name : kRegisteredInstanceFields) {
+        const FieldInfo* field = info.field(name);
+        if (!field || !field->isStatic || field->isArray) continue;
+        const FieldReading reading = field->read(nullptr, 0);
+        Behaviour* b = reading.behaviour;
+        if (b && b->typeName() == info.name() && !b->object().markedForDestruction()) return b;
+    }
+    return nullptr;
+}
+
+// The first behaviour of the type in the scene (or among survivors), active or not.
+Behaviour* firstOfType(Runtime& runtime, std::string_view typeName) {
+    Behaviour* found = nullptr;
+    runtime.forEachObject([&](SceneObject& object) {
+        if (found) return;
+        for (const auto& c : object.components()) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (b && b->typeName() == typeName) {
+                found = b;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
 }  // namespace
 
 std::string lookupType(Runtime& runtime, std::string_view typeText, TypeTarget& target) {
@@ -36,14 +66,21 @@ std::string lookupType(Runtime& runtime, std::string_view typeText, TypeTarget& 
         target.k = int(k);
     }
     target.instance = runtime.findBehaviour(target.name, target.k);
+    const TypeInfo* registered = TypeRegistry::global().find(target.name);
+    if (!target.instance && target.k == 0) {
+        if (registered) target.instance = registeredInstance(*registered);
+        if (!target.instance) target.instance = firstOfType(runtime, target.name);
+    }
     // A live instance knows its own names even when its type was never registered up front.
-    target.info = target.instance ? target.instance->typeInfo() : TypeRegistry::global().find(target.name);
+    target.info = target.instance ? target.instance->typeInfo() : registered;
     if (!target.info)
         return target.instance ? target.name + " has no reachable names" : "unknown type " + target.name;
     return {};
 }
 
-std::string noInstance(const TypeTarget& target) { return "no active " + displayName(target); }
+std::string noInstance(const TypeTarget& target) {
+    return target.k == 0 ? "no " + target.name + " in the scene" : "no active " + displayName(target);
+}
 
 Resolved resolvePath(Runtime& runtime, std::string_view path) {
     if (path.empty()) return {nullptr, "empty path"};

@@ -20,13 +20,16 @@ struct TypeTarget {
     std::string name;
     int k = 0;
     const TypeInfo* info = nullptr;  // the type's reachable names
-    Behaviour* instance = nullptr;   // the k-th active behaviour of the type, if there is one
+    // The k-th active behaviour of the type. For k = 0 with none active: the registered
+    // instance (static `mee`, `instance` or `_instance`), else the first inactive behaviour, so
+    // a QA script reaches a panel's behaviour while the panel is hidden.
+    Behaviour* instance = nullptr;
 };
 
 // Fills target from "Name" or "Name#K". Returns why it failed (unknown type, bad K), or empty.
-// A known type without an active instance is not a failure: static fields need none.
+// A known type without any instance is not a failure: static fields need none.
 std::string lookupType(Runtime& runtime, std::string_view typeText, TypeTarget& target);
-// "no active Name" / "no active Name#K", for commands that need an instance.
+// "no Name in the scene" / "no active Name#K", for commands that need an instance.
 std::string noInstance(const TypeTarget& target);
 
 struct Resolved {
@@ -35,7 +38,7 @@ struct Resolved {
 };
 
 // `Root/Child/Leaf` is a name path from a root object of the current scene (or a survivor).
-// `@TYPE` is the object of the first active behaviour of TYPE, `@TYPE#K` of the K-th, and
+// `@TYPE` is the object of TYPE's behaviour as lookupType finds it, `@TYPE#K` of the K-th active, and
 // `@TYPE.FIELD` (or `@TYPE.FIELD[I]` for an array field) the object a reference field points at.
 Resolved resolvePath(Runtime& runtime, std::string_view path);
 

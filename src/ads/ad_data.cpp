@@ -1,6 +1,14 @@
+// The ad policy: boot, first-run ad keys, the cooldown, page requests and the decision.
 #include "ads/ad_data.h"
 
+#include "ads/discount_pop_handler.h"
 #include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
+#include "platform/game_analytics.h"
+#include "progress/keys.h"
+#include "remote/json_reader.h"
+#include "services/rate_manager.h"
 
 namespace th {
 
@@ -11,6 +19,7 @@ std::string AdData::needExternalAd;
 std::string AdData::MenuAdUrl;
 std::string AdData::MenuAd2Url;
 std::string AdData::MenuAdImage;
+std::string AdData::MenuAd_Image;
 std::string AdData::GameToDownload;
 float AdData::AddDelay;
 float AdData::AddDelay_lf;
@@ -35,6 +44,12 @@ bool AdData::RequestRaised;
 namespace {
 // Defaults are applied by a static initialiser as well as by every statics reset.
 const bool kDefaultsApplied = (AdData::resetConfiguration(), true);
+
+bool on(const std::string& flag) { return flag == "yes"; }
+// Seconds after each StartIntilizeAds at which the first-run ad keys are written.
+constexpr float kAfterLoadDelay = 6.0f;
+// Requests with a shorter delay schedule nothing.
+constexpr float kShortestDelay = 0.1f;
 }  // namespace
 
 void AdData::resetConfiguration() {
@@ -45,6 +60,7 @@ void AdData::resetConfiguration() {
     MenuAdUrl = "false";
     MenuAd2Url = " ";
     MenuAdImage = "false";
+    MenuAd_Image.clear();
     GameToDownload = "false";
     AddDelay = 1.0f;
     AddDelay_lf = 1.0f;
@@ -75,6 +91,7 @@ void AdData::describe(TypeBuilder<AdData>& b) {
         .staticField("MenuAdUrl", &MenuAdUrl)
         .staticField("MenuAd2Url", &MenuAd2Url)
         .staticField("MenuAdImage", &MenuAdImage)
+        .staticField("MenuAd_Image", &MenuAd_Image)
         .staticField("GameToDownload", &GameToDownload)
         .staticField("AddDelay", &AddDelay)
         .staticField("AddDelay_lf", &AddDelay_lf)
@@ -95,21 +112,124 @@ void AdData::describe(TypeBuilder<AdData>& b) {
         .staticField("RateAtNum", &RateAtNum)
         .staticField("DiscPopAt", &DiscPopAt)
         .staticField("RequestRaised", &RequestRaised)
+        .field("logo", &AdData::logo)
+        .field("AppId", &AdData::AppId)
+        .field("Admob_bannerId", &AdData::Admob_bannerId)
+        .field("AdmobId", &AdData::AdmobId)
+        .field("RewardBasedVideo_Id", &AdData::RewardBasedVideo_Id)
+        .field("IronId", &AdData::IronId)
+        .field("UnityId", &AdData::UnityId)
+        .field("Addtoadddelay", &AdData::Addtoadddelay)
+        .field("Readadtoaddelay", &AdData::Readadtoaddelay)
+        .field("CanShowAd", &AdData::CanShowAd)
+        .field("TempCount", &AdData::TempCount)
+        .field("CCount", &AdData::CCount)
+        .op("Show_Ad", &AdData::Show_Ad)
+        .op("CallMyAds", &AdData::CallMyAds)
         .op("loadads", &AdData::loadads)
-        .op("ShowIronSourceRewardVideo", &AdData::ShowIronSourceRewardVideo)
+        .op("StartIntilizeAds", &AdData::StartIntilizeAds)
+        .op("AdInit", &AdData::AdInit)
+        .op("CallAfterLoad", &AdData::CallAfterLoad)
         .statics(&AdData::resetConfiguration);
+    describeAdapters(b);
 }
 
-// No scene carries the ad policy yet, so nothing reaches these through `mee`; the decisions
-// (counters, switches, cooldown, network rotation) arrive with the ad layer.
-void AdData::loadads() { Log::info("AdData: loadads"); }
+// --- Creation and boot ---
 
-void AdData::Show_Ad(float delay, const std::string& page) {
-    Log::info("AdData: Show_Ad " + page + " after " + std::to_string(delay));
+void AdData::onCreate() {
+    Readadtoaddelay = Addtoadddelay;
+    if (GameAnalytics* client = analytics()) client->initialise();
 }
 
-void AdData::ShowIronSourceRewardVideo(RewardAdCall::RewardType_enum type) {
-    Log::info("AdData: ShowIronSourceRewardVideo " + std::string(RewardAdCall::name(type)));
+void AdData::onStart() {
+    mee = ref<AdData>();
+    if (JsonReader* reader = JsonReader::_instance.get()) reader->StartData();
+    StartIntilizeAds();
+    runtime().app().sleepTimeout = AppSettings::kNeverSleep;
+}
+
+void AdData::StartIntilizeAds() {
+    if (JsonReader::IsNetAvailable) {
+        AdsIntlize();
+        InitIron();
+        InitUnityAds();
+    }
+    Log::info(" ShowReward " + ShowReward);
+    invoke("CallAfterLoad", kAfterLoadDelay);
+}
+
+void AdData::CallAfterLoad() {
+    Log::info("Afterload");
+    PrefsStore& store = prefs();
+    if ((!on(isinSale) || on(externalwelcome)) && !store.has(keys::Mfrstinstall.name))
+        store.setString(keys::Mfrstinstall.name, "done");
+    if (!store.has(keys::adsbuyed.name)) {
+        store.setString(keys::adsbuyed.name, isinSale == "no" ? "yes" : "no");
+        store.setString(keys::rated.name, "false");
+    }
+    Log::info("Afterload done");
+}
+
+void AdData::AdInit() { AdsIntlize(); }
+
+// --- Every frame: the cooldown (one comparison and one subtraction on the usual path) ---
+
+void AdData::onUpdate() {
+    if (Addtoadddelay >= 0) Addtoadddelay -= deltaTime();
+    if (Addtoadddelay <= 0) CanShowAd = true;
+}
+
+// --- Requests and the decision ---
+
+void AdData::Show_Ad(float Ad_delay, const std::string& Ad_page) {
+    Log::info("show add ");
+    if (Ad_delay >= kShortestDelay) invoke("CallMyAds", Ad_delay);
+    // Counts the decisions made so far: this request's own has not run yet.
+    if (TempCount == DiscPopAt && Ad_page == "LS")
+        if (DiscountPopHandler* pop = DiscountPopHandler::_instance.get()) pop->OpenPop();
+}
+
+void AdData::CallMyAds() {
+    if (TempCount++ == 0) Addtoadddelay = Readadtoaddelay;
+
+    if (on(NeedRate) && TempCount == RateAtNum && prefs().getString(keys::rated.name) == "false") {
+        if (RateManager* rate = RateManager::mee.get())
+            if (SceneObject* popup = rate->Rateobjj.get()) popup->setActive(true);
+        return;
+    }
+
+    if (!on(isinSale) || !on(showads) || !CanShowAd || prefs().getString(keys::adsbuyed.name) != "no") return;
+
+    CanShowAd = false;
+    Addtoadddelay = Readadtoaddelay;
+    ++CCount;
+    Log::info(std::string(AdmobAdReady ? "True" : "False") + " AdmobAdReady");
+
+    if (CCount % 2 == 0 && on(ironsrcads)) {
+        RequestRaised = false;
+        Log::info("CCount %2-" + std::to_string(CCount));
+        ShowIronSourceInterstitial();
+    } else if (CCount % 3 == 0 && on(googleads)) {
+        ShowAdmob_ad();
+        Log::info("CCount %3 -" + std::to_string(CCount));
+    } else if (on(unityads)) {
+        Log::info(" --displaying unity ad- ");
+        showads_unity();
+    }
+
+    if (!RequestRaised) {
+        invoke("RequestInterstitial", AddDelay);
+        RequestRaised = true;
+    }
+}
+
+void AdData::loadads() {
+    Log::info(" showads " + showads);
+    if (!on(showads)) return;
+    if (AdmobAdReady) RequestInterstitial();
+    if (!IsIronSourceInterstitialAvailable())
+        if (IronSourceClient* iron = runtime().services().find<IronSourceClient>()) iron->loadInterstitial();
+    InitUnityAds();
 }
 
 }  // namespace th

@@ -1,15 +1,17 @@
-// The ad policy's persistent object: the remote configuration fields (process-wide statics with
-// built-in defaults) and the registered instance through which every page reaches the ad layer.
+// The ad policy: decides when an interstitial may be shown and over which network, turns some
+// requests into the rating prompt or the discount pop-up, starts the networks at boot, and
+// holds the remote configuration (process-wide statics with built-in defaults). One instance
+// lives on the first scene's persistent object; every page reaches it through `mee`.
 #pragma once
 
 #include <string>
 
-#include "ads/reward_type.h"
+#include "ads/ads_new_manger.h"
 #include "engine/describe.h"
 
 namespace th {
 
-class AdData : public Behaviour {
+class AdData : public Ads_NewManger {
     TH_BEHAVIOUR(AdData)
 public:
     static void describe(TypeBuilder<AdData>& b);
@@ -25,6 +27,8 @@ public:
     static std::string MenuAdUrl;
     static std::string MenuAd2Url;
     static std::string MenuAdImage;
+    // The downloaded promotion picture: the file it was stored in, empty while there is none.
+    static std::string MenuAd_Image;
     static std::string GameToDownload;
     static float AddDelay;     // level-complete ad delay, and the interstitial re-request delay
     static float AddDelay_lf;  // level-fail ad delay
@@ -48,10 +52,40 @@ public:
 
     static void resetConfiguration();
 
-    // The policy's entry points; their decisions are built with the ad layer itself.
+    // Scene settings: the splash logo, the network identifiers and the cooldown length.
+    ObjectRef logo;
+    std::string AppId;
+    std::string Admob_bannerId;
+    std::string AdmobId;
+    std::string RewardBasedVideo_Id;
+    std::string IronId;
+    std::string UnityId;
+    // The running cooldown, counting down every frame; its scene value is the cooldown length.
+    float Addtoadddelay = 0;
+    // The length the countdown is reloaded with, copied from Addtoadddelay at creation.
+    float Readadtoaddelay = 0;
+
+    void Show_Ad(float Ad_delay, const std::string& Ad_page);
     void loadads();
-    void Show_Ad(float delay, const std::string& page);
-    void ShowIronSourceRewardVideo(RewardAdCall::RewardType_enum type);
+    void StartIntilizeAds();
+    void AdInit();
+
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+
+    int tempCount() const { return TempCount; }
+    int turnCount() const { return CCount; }
+    bool canShowAd() const { return CanShowAd; }
+
+private:
+    // Run only as the delayed calls scheduled by Show_Ad and StartIntilizeAds.
+    void CallMyAds();
+    void CallAfterLoad();
+
+    bool CanShowAd = true;  // the cooldown has run out
+    int TempCount = 0;      // decisions made in this process
+    int CCount = 0;         // interstitial turns taken in this process
 };
 
 }  // namespace th

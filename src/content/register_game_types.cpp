@@ -1,5 +1,12 @@
 // Every behaviour type of the game, registered before the first scene is built.
 #include "ads/ad_data.h"
+#include "ads/discount_pop_handler.h"
+#include "ads/reward_ad_call.h"
+#include "ads/test_my_ads.h"
+#include "content/ui/page_hook.h"
+#include "progress/dont_destroy_obj.h"
+#include "remote/json_reader.h"
+#include "services/rate_manager.h"
 #include "content/level/hold_button.h"
 #include "content/level/level_route.h"
 #include "content/level/route_autopilot.h"
@@ -16,6 +23,8 @@ void registerGameTypes() {
     registerProgressTypes();
     registerLevelTypes();
     registerTypes<AdData, MyToast>();
+    registerTypes<JsonReader, DontDestroyObj, TestMyAds, RewardAdCall, DiscountPopHandler, RateManager>();
+    registerTypes<PageHook, DeveloperOnly>();
     registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
 }
 

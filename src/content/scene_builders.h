@@ -7,7 +7,7 @@ class Runtime;
 
 namespace th::content {
 
-// Build index 0: for now a splash whose only act is to open the menu on its first frame.
+// Build index 0: the splash, which opens the menu on its first frame, and the persistent ad object.
 void buildFirstScene(Runtime& runtime);
 // Build index 1: level map, garage, upgrades, settings.
 void buildMenuScene(Runtime& runtime);

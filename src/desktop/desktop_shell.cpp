@@ -109,6 +109,7 @@ DesktopShell::~DesktopShell() {
     audio_.reset();
     scene_.reset();
     post_.reset();
+    interface_.reset();
     if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
     if (imgui_) {
@@ -124,7 +125,8 @@ DesktopShell::~DesktopShell() {
 void DesktopShell::attach(Runtime& runtime) {
     runtime.services().provide<ScreenCapture>(std::make_shared<ShellCapture>(*this));
     runtime.setRenderHook([this, &runtime] { render(runtime); });
-    runtime.setInputHook([this, &runtime] { pumpEvents(runtime); });
+    // Input first in every frame, however it was started (the game loop or a console script).
+    runtime.addFrameStartHook([this, &runtime] { pumpEvents(runtime); });
     paused_ = false;
 }
 

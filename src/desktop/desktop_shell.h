@@ -52,7 +52,7 @@ public:
     // Draws this runtime's frames from now on and offers it the screen capture service. Call
     // again for a new runtime (a restart).
     void attach(Runtime& runtime);
-    // Handles the window's pending events (the runtime's input hook calls it before each frame).
+    // Handles the window's pending events (a frame-start hook of the runtime calls it).
     void pumpEvents(Runtime& runtime);
     // The player closed the window (or the game asked to quit).
     bool closed() const { return closed_; }

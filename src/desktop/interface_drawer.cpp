@@ -1,10 +1,13 @@
 #include "desktop/interface_drawer.h"
 
+#include <epoxy/gl.h>
 #include <imgui.h>
+#include <stb_image.h>
 
 #include <algorithm>
 
 #include "engine/immediate_gui.h"
+#include "engine/log.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "engine/scene_object.h"
@@ -24,6 +27,33 @@ constexpr Color kFill{0.3f, 0.8f, 0.35f, 1};
 constexpr Color kKnob{0.95f, 0.95f, 0.95f, 1};
 
 }  // namespace
+
+InterfaceDrawer::~InterfaceDrawer() {
+    for (auto& [path, texture] : pictures_)
+        if (texture) glDeleteTextures(1, &texture);
+}
+
+unsigned InterfaceDrawer::picture(const std::string& path) {
+    if (path.empty()) return 0;
+    auto it = pictures_.find(path);
+    if (it != pictures_.end()) return it->second;
+    unsigned texture = 0;
+    int width = 0, height = 0, channels = 0;
+    if (unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4)) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        stbi_image_free(pixels);
+        pictureAspect_[path] = height > 0 ? float(width) / float(height) : 1.0f;
+    } else {
+        Log::warning("cannot read the picture " + path);
+    }
+    pictures_[path] = texture;  // a picture that cannot be read is not tried again
+    return texture;
+}
 
 Rect shownRect(const Widget& widget) {
     Rect r = widget.rect;
@@ -85,14 +115,30 @@ void InterfaceDrawer::drawOverlays(const OverlayState& overlays, ImDrawList& lis
     hits_ = {};
     const float s = mapping_.scale;
     const float w = float(windowWidth_), h = float(windowHeight_);
+    if (overlays.banner) {
+        // 320x50 device points at the bottom centre, on the 1920x1080 canvas scaled as the rest.
+        const float bw = 320 * 2 * s, bh = 50 * 2 * s, bx = (w - bw) * 0.5f, by = h - bh;
+        list.AddRectFilled({bx, by}, {bx + bw, by + bh}, IM_COL32(250, 250, 250, 240));
+        list.AddRect({bx, by}, {bx + bw, by + bh}, IM_COL32(40, 40, 40, 255));
+        text(list, "Ad - sandbox banner", 30 * s, bx, by, bx + bw, by + bh, IM_COL32(30, 30, 30, 255), true);
+    }
     if (overlays.ad.open) {
-        list.AddRectFilled({0, 0}, {w, h}, IM_COL32(12, 14, 20, 245));
-        text(list, overlays.ad.network + " - " + overlays.ad.kind, 56 * s, 0, h * 0.35f, w, h * 0.45f, IM_COL32(255, 255, 255, 255), true);
-        text(list, "Sandbox ad", 36 * s, 0, h * 0.47f, w, h * 0.53f, IM_COL32(200, 200, 200, 255), true);
-        const float bx0 = w * 0.3f, bx1 = w * 0.7f, by = h * 0.62f;
-        list.AddRectFilled({bx0, by}, {bx1, by + 18 * s}, IM_COL32(60, 60, 70, 255), 9 * s);
-        list.AddRectFilled({bx0, by}, {bx0 + (bx1 - bx0) * std::clamp(overlays.ad.progress, 0.0f, 1.0f), by + 18 * s},
-                           IM_COL32(80, 200, 90, 255), 9 * s);
+        list.AddRectFilled({0, 0}, {w, h}, IM_COL32(12, 14, 20, 250));
+        if (const unsigned texture = picture(overlays.ad.picture)) {
+            // The picture fills the screen's height at its own shape.
+            const float aspect = pictureAspect_[overlays.ad.picture];
+            const float ph = h * 0.7f, pw = ph * aspect, px = (w - pw) * 0.5f, py = h * 0.08f;
+            list.AddImage(reinterpret_cast<ImTextureID>(std::uintptr_t(texture)), {px, py}, {px + pw, py + ph});
+        }
+        text(list, overlays.ad.title, 40 * s, 0, h * 0.8f, w, h * 0.87f, IM_COL32(255, 255, 255, 255), true);
+        text(list, overlays.ad.network + " " + overlays.ad.kind, 28 * s, 0, h * 0.87f, w, h * 0.92f, IM_COL32(180, 180, 190, 255),
+             true);
+        if (overlays.ad.progress >= 0) {
+            const float bx0 = w * 0.3f, bx1 = w * 0.7f, by = h * 0.94f;
+            list.AddRectFilled({bx0, by}, {bx1, by + 14 * s}, IM_COL32(60, 60, 70, 255), 7 * s);
+            list.AddRectFilled({bx0, by}, {bx0 + (bx1 - bx0) * std::clamp(overlays.ad.progress, 0.0f, 1.0f), by + 14 * s},
+                               IM_COL32(80, 200, 90, 255), 7 * s);
+        }
         if (overlays.ad.closable) {
             const float cx1 = w - 30 * s, cy0 = 30 * s, side = 70 * s;
             hits_.adOpen = true;

@@ -3,7 +3,9 @@
 // labels, then the platform overlays. Remembers what it drew so pointer presses find their widget.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/canvas_mapping.h"
@@ -35,6 +37,9 @@ Rect shownRect(const Widget& widget);
 class InterfaceDrawer {
 public:
     explicit InterfaceDrawer(ImFont* font) : font_(font) {}
+    ~InterfaceDrawer();
+    InterfaceDrawer(const InterfaceDrawer&) = delete;
+    InterfaceDrawer& operator=(const InterfaceDrawer&) = delete;
 
     void draw(Runtime& runtime, const OverlayState& overlays, CanvasMapping mapping, ImDrawList& list);
     // Widgets in drawing order: the last one containing a point is on top.
@@ -47,7 +52,12 @@ private:
     void text(ImDrawList& list, const std::string& text, float size, float x0, float y0, float x1, float y1, unsigned color,
               bool centred);
 
+    // A picture file as a texture, loaded on first use (0 when it cannot be read).
+    unsigned picture(const std::string& path);
+
     ImFont* font_;
+    std::map<std::string, unsigned> pictures_;
+    std::map<std::string, float> pictureAspect_;
     CanvasMapping mapping_;
     int windowWidth_ = 0, windowHeight_ = 0;
     std::vector<Ref<Widget>> drawn_;

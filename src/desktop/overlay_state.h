@@ -20,11 +20,14 @@ struct OverlayState {
     } dialog;
     struct Ad {
         bool open = false;
-        std::string network, kind;  // e.g. "sandbox-a", "rewarded video"
-        float progress = 0;         // 0..1 of a video
+        std::string network, kind;  // e.g. "googleads", "interstitial"
+        std::string title;
+        std::string picture;  // a PNG file, drawn across the screen; empty: none
+        float progress = -1;  // 0..1 of a video's countdown; below 0: not a video
         bool closable = true;
         std::function<void()> close;
     } ad;
+    bool banner = false;  // a 320x50 banner at the bottom centre
 };
 
 // Where the window asks for the frame's overlays; absent means none.

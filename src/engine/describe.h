@@ -6,6 +6,7 @@
 #include <charconv>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -83,8 +84,11 @@ FieldReading readValue(const V& value) {
     else if constexpr (IsRef<V>::value) {
         auto* target = value.get();
         if (!target) return {"none"};
-        if constexpr (std::is_same_v<typename IsRef<V>::Target, SceneObject>)
+        using Target = typename IsRef<V>::Target;
+        if constexpr (std::is_same_v<Target, SceneObject>)
             return {std::string("active ") + (target->activeInHierarchy() ? "true" : "false"), target};
+        else if constexpr (std::is_base_of_v<Behaviour, Target>)
+            return {target->stateReading(), &target->object(), target};
         else
             return {target->stateReading(), &target->object()};
     } else {
@@ -122,17 +126,39 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class R>
-    TypeBuilder& op(std::string name, R (T::*fn)()) {
+    // Operations may be declared on a base class of T (an adapter base and its policy).
+    template <class R, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(std::string name, R (C::*fn)()) {
         info_.operations_.push_back({std::move(name), ArgKind::None,
-                                     [fn](Behaviour& b, const Arg&) { (static_cast<T&>(b).*fn)(); }});
+                                     [fn](Behaviour& b, const Arg&) { (static_cast<T&>(b).*fn)(); }, {}, {}});
         return *this;
     }
-    template <class R, class A>
-    TypeBuilder& op(std::string name, R (T::*fn)(A)) {
+    template <class R, class C, class A>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(std::string name, R (C::*fn)(A)) {
         info_.operations_.push_back(
             {std::move(name), reflect::argKindOf<A>(),
-             [fn](Behaviour& b, const Arg& arg) { (static_cast<T&>(b).*fn)(reflect::argAs<std::remove_cvref_t<A>>(arg)); }});
+             [fn](Behaviour& b, const Arg& arg) { (static_cast<T&>(b).*fn)(reflect::argAs<std::remove_cvref_t<A>>(arg)); },
+             {}, {}});
+        return *this;
+    }
+    template <class R, class C, class A1, class A2, class... As>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(std::string name, R (C::*fn)(A1, A2, As...)) {
+        OperationInfo info;
+        info.name = std::move(name);
+        info.arg = reflect::argKindOf<A1>();
+        info.args = {reflect::argKindOf<A1>(), reflect::argKindOf<A2>(), reflect::argKindOf<As>()...};
+        info.invokeAll = [fn](Behaviour& b, std::span<const Arg> args) {
+            callWith<R, C, A1, A2, As...>(static_cast<T&>(b), fn, args, std::index_sequence_for<A1, A2, As...>{});
+        };
+        info.invoke = [fn](Behaviour& b, const Arg& first) {
+            std::vector<Arg> args(2 + sizeof...(As));
+            args[0] = first;
+            callWith<R, C, A1, A2, As...>(static_cast<T&>(b), fn, args, std::index_sequence_for<A1, A2, As...>{});
+        };
+        info_.operations_.push_back(std::move(info));
         return *this;
     }
 
@@ -151,8 +177,9 @@ public:
         return *this;
     }
 
-    template <class V>
-    TypeBuilder& field(std::string name, V T::*member) {
+    template <class V, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& field(std::string name, V C::*member) {
         FieldInfo f;
         f.name = std::move(name);
         if constexpr (reflect::IsVector<V>::value) {
@@ -201,6 +228,27 @@ public:
         return *this;
     }
 
+    // A field the console reads but cannot set (a network object, a handle): read gives its text.
+    TypeBuilder& readOnlyField(std::string name, std::function<std::string(const T&)> read) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.size = [](Behaviour*) { return std::size_t(1); };
+        f.read = [read](Behaviour* b, std::size_t) { return FieldReading{read(static_cast<const T&>(*b))}; };
+        f.write = [](Behaviour*, std::size_t, std::string_view) { return std::string("this field is read-only"); };
+        info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+    TypeBuilder& readOnlyStatic(std::string name, std::function<std::string()> read) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.isStatic = true;
+        f.size = [](Behaviour*) { return std::size_t(1); };
+        f.read = [read](Behaviour*, std::size_t) { return FieldReading{read()}; };
+        f.write = [](Behaviour*, std::size_t, std::string_view) { return std::string("this field is read-only"); };
+        info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
     // Puts the type's statics back to their defaults (a fresh process).
     TypeBuilder& statics(std::function<void()> reset) {
         info_.staticResets_.push_back(std::move(reset));
@@ -208,6 +256,11 @@ public:
     }
 
 private:
+    template <class R, class C, class... As, std::size_t... I>
+    static void callWith(T& self, R (C::*fn)(As...), std::span<const Arg> args, std::index_sequence<I...>) {
+        (self.*fn)(reflect::argAs<std::remove_cvref_t<As>>(I < args.size() ? args[I] : Arg{})...);
+    }
+
     TypeInfo& info_;
 };
 

@@ -28,7 +28,7 @@ void GameClock::beginFrame(Nanos realDelta) {
 
 bool GameClock::setTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0) return false;
-    timeScale_ = scale;
+    timeScale_ = std::min(scale, kMaxTimeScale);
     return true;
 }
 

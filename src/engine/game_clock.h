@@ -8,12 +8,26 @@ namespace th {
 
 using Nanos = std::int64_t;
 
-constexpr Nanos secondsToNanos(double seconds) { return Nanos(seconds * 1e9 + (seconds >= 0 ? 0.5 : -0.5)); }
+// Every duration turned into nanoseconds is held to +-kMaxDurationSeconds (about three years)
+// and a NaN counts as 0, so a wild delay or fuel interval cannot overflow the clock: the game
+// clock would need centuries of scaled time to reach the end of its range past such a deadline.
+constexpr double kMaxDurationSeconds = 1e8;
+
+constexpr double clampDurationSeconds(double seconds) {
+    if (!(seconds == seconds)) return 0;  // NaN
+    if (seconds > kMaxDurationSeconds) return kMaxDurationSeconds;
+    if (seconds < -kMaxDurationSeconds) return -kMaxDurationSeconds;
+    return seconds;
+}
+constexpr Nanos secondsToNanos(double seconds) {
+    seconds = clampDurationSeconds(seconds);
+    return Nanos(seconds * 1e9 + (seconds >= 0 ? 0.5 : -0.5));
+}
 constexpr double nanosToSeconds(Nanos ns) { return double(ns) * 1e-9; }
 // Delays written as float seconds: 0.1f is really 0.100000001 s, which would end a wait one
 // frame late, so the value is taken to the nearest microsecond first.
 constexpr Nanos floatSecondsToNanos(float seconds) {
-    const double micros = double(seconds) * 1e6;
+    const double micros = clampDurationSeconds(double(seconds)) * 1e6;
     return Nanos(micros + (micros >= 0 ? 0.5 : -0.5)) * 1000;
 }
 
@@ -27,8 +41,12 @@ public:
     void beginFrame(Nanos realDelta = 0);
 
     float timeScale() const { return timeScale_; }
-    // Negative or non-finite values are refused and the old scale kept.
+    // Negative or non-finite values are refused and the old scale kept; a scale above
+    // kMaxTimeScale is taken as kMaxTimeScale.
     bool setTimeScale(float scale);
+    // A frame's scaled time stays far inside the nanosecond clock, and physics (capped steps per
+    // frame) already drops time beyond a few times real speed.
+    static constexpr float kMaxTimeScale = 100.0f;
 
     Nanos frameDelta() const { return frameDelta_; }
     Nanos scaledDelta() const { return scaledDelta_; }

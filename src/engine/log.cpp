@@ -11,7 +11,8 @@ namespace {
 struct LogState {
     std::mutex mutex;
     LogCapture capture;
-    bool toStderr = false;
+    // Errors always reach standard error; warnings and information only when verbose.
+    LogLevel stderrFrom = LogLevel::Error;
     std::FILE* file = nullptr;
     std::map<int, Log::Sink> sinks;
     int nextSink = 1;
@@ -68,7 +69,7 @@ void Log::write(LogLevel level, std::string_view text) {
     auto& s = state();
     s.capture.add(level, text);
     std::lock_guard lock(s.mutex);
-    if (s.toStderr)
+    if (level >= s.stderrFrom)
         std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), int(text.size()), text.data());
     if (s.file) {
         std::fprintf(s.file, "[%s] %.*s\n", logLevelName(level), int(text.size()), text.data());
@@ -81,7 +82,7 @@ LogCapture& Log::capture() { return state().capture; }
 
 void Log::setStderr(bool on) {
     std::lock_guard lock(state().mutex);
-    state().toStderr = on;
+    state().stderrFrom = on ? LogLevel::Info : LogLevel::Error;
 }
 
 void Log::setFile(const std::string& path) {

@@ -47,6 +47,7 @@ public:
 
     // The capture is always attached; it is what `log count` and tests read.
     static LogCapture& capture();
+    // Error lines always go to standard error; on adds warnings and information (--verbose).
     static void setStderr(bool on);
     // Appends every line to the file at path; empty closes it.
     static void setFile(const std::string& path);

@@ -43,4 +43,12 @@ struct Quat {
 
 constexpr float kPi = 3.14159265358979323846f;
 
+// a + b held to the 32-bit range instead of wrapping: coin balances stop at the maximum.
+constexpr int saturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    if (sum > 2147483647LL) return 2147483647;
+    if (sum < -2147483647LL - 1) return -2147483647 - 1;
+    return static_cast<int>(sum);
+}
+
 }  // namespace th

@@ -50,6 +50,16 @@ int firstText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
+// Keys hold 32-bit integers; a wider stored number keeps its sign and nearest value.
+int clampedInt(const std::string& key, sqlite3_int64 value) {
+    constexpr sqlite3_int64 lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (value >= lo && value <= hi) return int(value);
+    const int clamped = value < lo ? int(lo) : int(hi);
+    Log::warning("prefs store: key " + key + " holds " + std::to_string(value) +
+                 ", outside 32 bits; it is read as " + std::to_string(clamped));
+    return clamped;
+}
+
 bool present(const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
@@ -97,13 +107,13 @@ std::unique_ptr<PrefsDb> PrefsDb::open(const std::string& path, std::vector<Pref
     if (outcome == Outcome::Ok) return db;
     db->close();
     loaded.resize(before);
-    if (outcome == Outcome::Unusable) {
-        Log::error("prefs store: cannot use " + path + " (" + reason +
-                   "); the file is left as it is and nothing is saved this run");
-        return nullptr;
-    }
     if (!present(path)) {
         Log::error("prefs store: cannot create " + path + " (" + reason + "); nothing is saved this run");
+        return nullptr;
+    }
+    if (outcome == Outcome::Unusable) {
+        Log::error("prefs store: cannot use " + path + " (" + reason +
+                   "); the file is left as it is, nothing is saved this run and the next start tries again");
         return nullptr;
     }
     std::string aside, moveError;
@@ -127,15 +137,15 @@ PrefsDb::~PrefsDb() { close(); }
 PrefsDb::Outcome PrefsDb::fail(int code, std::string& reason) {
     reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
     switch (code & 0xff) {
-        // Conditions of the moment or of the machine, not of the file: leave the file alone.
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-            return Outcome::Unusable;
-        default:
+        // Only SQLite having read the file and found it damaged condemns it.
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
             return Outcome::Bad;
+        // Everything else (a full disk, no file handles left, a lock, permissions, a path that
+        // cannot be opened) is a condition of the moment or of the machine: the file stays as it
+        // is for the next start to try again.
+        default:
+            return Outcome::Unusable;
     }
 }
 
@@ -234,25 +244,31 @@ PrefsDb::Outcome PrefsDb::load(std::vector<PrefsEntry>& loaded, std::string& rea
         PrefsEntry e;
         e.key = text(0);
         const int kind = sqlite3_column_int(stmt, 1);
-        switch (kind) {
-            case int(PrefsKind::Int):
-                e.kind = PrefsKind::Int;
-                e.i = sqlite3_column_int(stmt, 2);
-                break;
-            case int(PrefsKind::Float):
-                e.kind = PrefsKind::Float;
-                // SQLite stores a NaN as NULL.
-                e.f = sqlite3_column_type(stmt, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                                  : float(sqlite3_column_double(stmt, 2));
-                break;
-            case int(PrefsKind::String):
-                e.kind = PrefsKind::String;
-                e.s = text(2);
-                break;
-            default:
-                Log::warning("prefs store: skipping key " + e.key + " of unknown kind " +
-                             std::to_string(kind));
-                continue;
+        const int type = sqlite3_column_type(stmt, 2);
+        if (kind < int(PrefsKind::Int) || kind > int(PrefsKind::String)) {
+            Log::warning("prefs store: skipping key " + e.key + " of unknown kind " + std::to_string(kind));
+            continue;
+        }
+        e.kind = PrefsKind(kind);
+        // A value whose own type disagrees with its kind (a flipped bit, another program's write)
+        // is taken as what it really holds, so a read of the expected kind warns (naming both)
+        // instead of quietly returning a converted number.
+        if (type == SQLITE_INTEGER) {
+            e.kind = PrefsKind::Int;
+            e.i = clampedInt(e.key, sqlite3_column_int64(stmt, 2));
+        } else if (type == SQLITE_FLOAT) {
+            e.kind = PrefsKind::Float;
+            e.f = float(sqlite3_column_double(stmt, 2));
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            e.kind = PrefsKind::String;
+            e.s = text(2);
+        } else if (e.kind == PrefsKind::Float) {
+            e.f = std::numeric_limits<float>::quiet_NaN();  // SQLite stores a NaN as NULL
+        } else {
+            // Kept present with its kind's default, so a marker that lost its value still counts
+            // as written.
+            Log::warning("prefs store: key " + e.key + " holds no value; it reads as " +
+                         (e.kind == PrefsKind::Int ? "0" : "empty"));
         }
         loaded.push_back(std::move(e));
     }

@@ -19,9 +19,11 @@ public:
     static constexpr int kSchemaVersion = 1;
 
     // Opens path (creating its parent folders), checks it and appends every stored row to loaded.
-    // A file that cannot be opened or fails its integrity check is moved aside with one error
-    // line and a fresh file is made at path. Returns null when no file can be used at all: the
-    // reason is logged and the caller keeps its values in memory only.
+    // A file that SQLite reads and finds damaged (not a database, corrupt pages, a failed
+    // integrity check) is moved aside with one error line and a fresh file is made at path. Any
+    // other failure (full disk, no file handles, locked, read-only, a newer layout) leaves the
+    // file untouched and returns null with one error line: the caller keeps its values in memory
+    // only, and the next start tries the file again.
     static std::unique_ptr<PrefsDb> open(const std::string& path, std::vector<PrefsEntry>& loaded);
     ~PrefsDb();
     PrefsDb(const PrefsDb&) = delete;

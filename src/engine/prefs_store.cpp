@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/log.h"
 #include "engine/prefs_db.h"
 #include "engine/prefs_writer.h"
 
@@ -54,6 +55,15 @@ void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+const char* kindName(PrefsKind kind) {
+    switch (kind) {
+        case PrefsKind::Int: return "an int";
+        case PrefsKind::Float: return "a float";
+        case PrefsKind::String: return "a string";
+    }
+    return "a value";
+}
+
 template <typename T>
 void appendNumber(std::string& out, T value) {
     char text[32];
@@ -63,14 +73,14 @@ void appendNumber(std::string& out, T value) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::string path, std::unique_ptr<PrefsWriter> writer)
-    : path_(std::move(path)), writer_(std::move(writer)) {}
+PrefsStore::PrefsStore(std::string path, std::unique_ptr<PrefsWriter> writer, bool fileWanted)
+    : path_(std::move(path)), writer_(std::move(writer)), fileWanted_(fileWanted) {}
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
     std::vector<Entry> loaded;
     std::unique_ptr<PrefsDb> db = PrefsDb::open(path, loaded);
     std::unique_ptr<PrefsWriter> writer = db ? std::make_unique<PrefsWriter>(std::move(db)) : nullptr;
-    std::unique_ptr<PrefsStore> store(new PrefsStore(path, std::move(writer)));
+    std::unique_ptr<PrefsStore> store(new PrefsStore(path, std::move(writer), true));
     store->map_.reserve(loaded.size());
     for (Entry& e : loaded)
         store->map_.emplace(std::move(e.key), Slot{e.kind, e.i, e.f, std::move(e.s), false});
@@ -78,14 +88,23 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
-    return std::unique_ptr<PrefsStore>(new PrefsStore({}, nullptr));
+    return std::unique_ptr<PrefsStore>(new PrefsStore({}, nullptr, false));
 }
 
 PrefsStore::~PrefsStore() { quit(); }
 
 const PrefsStore::Slot* PrefsStore::find(std::string_view key, Kind kind) const {
     const auto it = map_.find(key);
-    return it != map_.end() && it->second.kind == kind ? &it->second : nullptr;
+    if (it == map_.end()) return nullptr;
+    const Slot& slot = it->second;
+    if (slot.kind == kind) return &slot;
+    const std::uint8_t bit = std::uint8_t(1u << int(kind));
+    if (!(slot.warnedKinds & bit)) {
+        slot.warnedKinds |= bit;
+        Log::warning("prefs store: key " + it->first + " holds " + kindName(slot.kind) + ", not " +
+                     kindName(kind) + "; the read gives the default");
+    }
+    return nullptr;
 }
 
 bool PrefsStore::has(std::string_view key) const { return map_.find(key) != map_.end(); }
@@ -130,6 +149,7 @@ void PrefsStore::setInt(std::string_view key, int value) {
     Slot& slot = item.second;
     if (!isNew && slot.kind == Kind::Int && slot.i == value) return;
     if (slot.kind == Kind::String) std::string().swap(slot.s);
+    if (slot.kind != Kind::Int) clearWarnings(slot);
     slot.kind = Kind::Int;
     slot.i = value;
     markDirty(item);
@@ -141,6 +161,7 @@ void PrefsStore::setFloat(std::string_view key, float value) {
     Slot& slot = item.second;
     if (!isNew && slot.kind == Kind::Float && sameBits(slot.f, value)) return;
     if (slot.kind == Kind::String) std::string().swap(slot.s);
+    if (slot.kind != Kind::Float) clearWarnings(slot);
     slot.kind = Kind::Float;
     slot.f = value;
     markDirty(item);
@@ -151,6 +172,7 @@ void PrefsStore::setString(std::string_view key, std::string_view value) {
     auto& item = locate(key, isNew);
     Slot& slot = item.second;
     if (!isNew && slot.kind == Kind::String && slot.s == value) return;
+    if (slot.kind != Kind::String) clearWarnings(slot);
     slot.kind = Kind::String;
     slot.s.assign(value);
     markDirty(item);
@@ -158,7 +180,13 @@ void PrefsStore::setString(std::string_view key, std::string_view value) {
 
 void PrefsStore::handOver(bool durable) {
     if (!writer_) {
-        for (Map::value_type* item : dirty_) item->second.dirty = false;
+        for (Map::value_type* item : dirty_) {
+            item->second.dirty = false;
+            if (fileWanted_ && !item->second.lost) {
+                item->second.lost = true;
+                ++lost_;
+            }
+        }
         dirty_.clear();
         return;
     }
@@ -180,9 +208,18 @@ void PrefsStore::endFrame() { handOver(false); }
 void PrefsStore::commitNow() { handOver(true); }
 
 void PrefsStore::quit() {
-    if (!writer_) return;
+    if (!writer_) {
+        handOver(false);
+        if (lost_ > 0 && !lostReported_) {
+            lostReported_ = true;
+            Log::error("prefs store: " + std::to_string(lost_) + " changed keys could not be saved to " + path_ +
+                       " (the file could not be used this run)");
+        }
+        return;
+    }
     handOver(false);
     writer_->stop();
+    unsaved_ = writer_->unsavedKeys();
     writer_.reset();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,7 +39,8 @@ public:
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     bool has(std::string_view key) const;
-    // An absent key, or one holding another type, reads as the fallback.
+    // An absent key, or one holding another type, reads as the fallback. A key holding another
+    // type also logs one warning (per key and asked type, until the key is written again).
     int getInt(std::string_view key, int fallback = 0) const;
     float getFloat(std::string_view key, float fallback = 0.f) const;
     std::string getString(std::string_view key, std::string_view fallback = {}) const;
@@ -55,6 +57,9 @@ public:
     // Hands over, waits until everything handed over is committed, stops the writer. Later
     // changes stay in memory only.
     void quit();
+    // After quit: how many changed keys never reached the file (a commit that kept failing, or a
+    // file that could not be used at all). Always 0 for a store made by inMemory().
+    std::size_t unsavedKeys() const { return unsaved_ + lost_; }
     // Waits until every batch handed over so far has been committed.
     void waitIdle();
 
@@ -71,21 +76,29 @@ private:
         float f = 0.f;
         std::string s;
         bool dirty = false;  // already listed in dirty_ for this frame
+        bool lost = false;   // counted in lost_: changed while no file could be used
+        // Asked types (bit per kind) already warned about, so a read each frame logs once.
+        mutable std::uint8_t warnedKinds = 0;
     };
     using Map = std::unordered_map<std::string, Slot, PrefsKeyHash, std::equal_to<>>;
 
-    PrefsStore(std::string path, std::unique_ptr<PrefsWriter> writer);
+    PrefsStore(std::string path, std::unique_ptr<PrefsWriter> writer, bool fileWanted);
     // The item for key, created when absent; isNew tells whether it was.
     Map::value_type& locate(std::string_view key, bool& isNew);
     void markDirty(Map::value_type& item);
     void handOver(bool durable);
     const Slot* find(std::string_view key, Kind kind) const;
+    void clearWarnings(Slot& slot) { slot.warnedKinds = 0; }
 
     Map map_;
     // Map nodes never move or go away (keys are never deleted), so pointers to them stay valid.
     std::vector<Map::value_type*> dirty_;
     std::string path_;
     std::unique_ptr<PrefsWriter> writer_;
+    bool fileWanted_ = false;  // opened on a path: changes without a writer are lost, not intended
+    std::size_t unsaved_ = 0;  // reported by the writer when it stopped
+    std::size_t lost_ = 0;     // keys changed while there was no writer although a file was wanted
+    bool lostReported_ = false;
 };
 
 }  // namespace th

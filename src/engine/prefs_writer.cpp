@@ -75,6 +75,7 @@ void PrefsWriter::run() {
         commitWork(work);
         if (stopping) {
             db_->checkpoint(true);
+            unsaved_ = pending_.size();
             if (!pending_.empty())
                 Log::error("prefs store: " + std::to_string(pending_.size()) +
                            " changed keys could not be saved to " + db_->path());

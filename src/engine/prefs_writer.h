@@ -33,6 +33,8 @@ public:
     void waitIdle();
     // Commits what is queued, checkpoints, closes the file and ends the thread. Idempotent.
     void stop();
+    // After stop: changed keys whose last commit attempt failed, so they never reached the file.
+    std::size_t unsavedKeys() const { return unsaved_; }
 
 private:
     void run();
@@ -57,6 +59,7 @@ private:
     // Writer thread only: entries of a failed commit, retried with the next one.
     Batch pending_;
     bool failing_ = false;
+    std::size_t unsaved_ = 0;  // written by the thread before it ends, read after the join
     std::thread thread_;
 };
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,8 +27,13 @@ bool parseArg(ArgKind kind, std::string_view text, Arg& out);
 
 struct OperationInfo {
     std::string name;
+    // The kind of the one argument (of the first, for operations that take several).
     ArgKind arg = ArgKind::None;
+    // Calls with one argument; the further arguments of a longer operation take their defaults.
     std::function<void(Behaviour&, const Arg&)> invoke;
+    // Operations of two or more arguments: every kind in order, and the call taking them all.
+    std::vector<ArgKind> args;
+    std::function<void(Behaviour&, std::span<const Arg>)> invokeAll;
 };
 
 struct RoutineInfo {
@@ -41,6 +47,8 @@ struct RoutineInfo {
 struct FieldReading {
     std::string text;
     SceneObject* object = nullptr;
+    // For a reference to a behaviour (a registered instance, say): the behaviour itself.
+    Behaviour* behaviour = nullptr;
 };
 
 struct FieldInfo {

@@ -21,11 +21,11 @@ Runtime::~Runtime() { shutdown(); }
 
 // The frame, in the one order every part of the game relies on.
 void Runtime::frame(Nanos realDelta) {
-    if (inputHook_) inputHook_();
     clock_.beginFrame(realDelta);
     const std::int64_t frameNo = clock_.frameCount();
 
     // 1. Completions posted by background work.
+    for (const auto& hook : frameStartHooks_) hook();
     mainThread_.drain();
     // 2. Before-first-frame calls of behaviours that became active since the last frame.
     runPendingStarts();
@@ -131,6 +131,7 @@ void Runtime::shutdown() {
     destroyMarked();
     routines_.clear();
     delayed_.clear();
+    frameStartHooks_.clear();
     prefs_->quit();
 }
 

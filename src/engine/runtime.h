@@ -109,9 +109,10 @@ public:
     bool inPhysicsStep() const { return inPhysicsStep_; }
     // Desktop rendering hook, called at step 7 after the interface calls.
     void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
-    // Desktop input hook, called first in every frame: the window writes its devices' input
-    // before anything reads it, however the frame was started (game loop or console).
-    void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
+    // Called at the start of every frame, after the clock has advanced and before the main-thread
+    // queue is drained: simulated outside clients (the sandbox ad networks) catch up with the
+    // frame's time there, so what they post is delivered in this frame's drain.
+    void addFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
 
     // --- Engine internals used by behaviours and components ---
     void behaviourStarted(Behaviour& b);
@@ -163,7 +164,7 @@ private:
     RoutineScheduler routines_;
     MomentList lists_[kListCount];
     std::function<void()> renderHook_;
-    std::function<void()> inputHook_;
+    std::vector<std::function<void()>> frameStartHooks_;
 
     std::vector<SceneEntry> scenes_;
     std::string sceneName_;

@@ -1,23 +1,17 @@
-// Paint colour table and the Paint component's reading.
+// The paint colour table read from colors.json.
 #include "kit/color_table.h"
 
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "engine/describe.h"
 #include "engine/log.h"
 #include "kit/assets.h"
 #include "kit/json_fields.h"
-#include "kit/paint.h"
 
 namespace th {
 
 using namespace kit;
-
-std::string Paint::stateReading() const {
-    return "color " + formatFloat(color.r) + " " + formatFloat(color.g) + " " + formatFloat(color.b);
-}
 
 std::optional<std::vector<Color>> parseColorTable(const std::string& jsonText, std::string* error) {
     auto doc = parseJson(jsonText, error);

@@ -68,8 +68,10 @@ int JsonFields::integer(const char* key, int fallback, int min, int max) {
         fail(at(key), "expected an integer");
         return fallback;
     }
-    const long long i = v->get<long long>();
-    if (i < min || i > max) {
+    // An unsigned number beyond the signed range would wrap into it.
+    const bool huge = v->is_number_unsigned() && v->get<unsigned long long>() > 9223372036854775807ULL;
+    const long long i = huge ? 0 : v->get<long long>();
+    if (huge || i < min || i > max) {
         fail(at(key),
              "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + v->dump());
         return fallback;
@@ -130,13 +132,23 @@ std::optional<Vec3> JsonFields::point(const nlohmann::json& value, const std::st
         fail(where, "expected [x, z] or [x, y, z]");
         return std::nullopt;
     }
-    for (const auto& e : value)
+    float c[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto& e = value[i];
         if (!e.is_number()) {
             fail(where, "expected numbers");
             return std::nullopt;
         }
-    if (value.size() == 2) return Vec3{value[0].get<float>(), 0, value[1].get<float>()};
-    return Vec3{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+        const double d = e.get<double>();
+        if (!(d >= -kMaxCoordinate && d <= kMaxCoordinate)) {
+            fail(where, "coordinates must be from " + formatFloat(-kMaxCoordinate) + " to " +
+                            formatFloat(kMaxCoordinate) + ", got " + e.dump());
+            return std::nullopt;
+        }
+        c[i] = float(d);
+    }
+    if (value.size() == 2) return Vec3{c[0], 0, c[1]};
+    return Vec3{c[0], c[1], c[2]};
 }
 
 }  // namespace th::kit

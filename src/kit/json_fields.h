@@ -27,8 +27,10 @@ class JsonFields {
     std::string text(const char* key, std::string fallback);
     // An array of numbers; required members record an error when absent.
     std::vector<float> numbers(const char* key, float min, float max, bool required);
-    // [x, z] or [x, y, z].
+    // [x, z] or [x, y, z], each coordinate within +-kMaxCoordinate.
     std::optional<Vec3> point(const nlohmann::json& value, const std::string& where);
+    // Metres: far beyond any terrain, and small enough that float arithmetic on it stays finite.
+    static constexpr float kMaxCoordinate = 1e6f;
     bool has(const char* key) const;
     const nlohmann::json* member(const char* key) const;
 

@@ -144,7 +144,48 @@ void smoothAlong(std::vector<float>& h, bool closed, int radius) {
     }
 }
 
+// For each of m line points, the number of points to the nearest junction point (around the
+// line when closed), or -1 when there is none. Two sweeps, so long roads with many junctions
+// stay linear.
+std::vector<int> junctionGaps(int m, bool closed, const std::vector<int>& junctions) {
+    std::vector<int> gap(std::size_t(m), -1);
+    if (junctions.empty()) return gap;
+    constexpr int kFar = std::numeric_limits<int>::max() / 4;
+    std::vector<int> best(std::size_t(m), kFar);
+    for (int k : junctions) best[std::size_t(k)] = 0;
+    const int rounds = closed ? 2 : 1;  // a second lap carries distances across the seam
+    for (int r = 0; r < rounds; ++r) {
+        for (int i = 1; i < m; ++i) best[std::size_t(i)] = std::min(best[std::size_t(i)], best[std::size_t(i - 1)] + 1);
+        if (closed) best[0] = std::min(best[0], best[std::size_t(m - 1)] + 1);
+        for (int i = m - 2; i >= 0; --i) best[std::size_t(i)] = std::min(best[std::size_t(i)], best[std::size_t(i + 1)] + 1);
+        if (closed) best[std::size_t(m - 1)] = std::min(best[std::size_t(m - 1)], best[0] + 1);
+    }
+    for (int i = 0; i < m; ++i) gap[std::size_t(i)] = best[std::size_t(i)];
+    return gap;
+}
+
 }  // namespace
+
+double TerrainParams::generationWork() const {
+    const double n = std::max(samples, 2), cells = n * n;
+    const double step = spacing > 0 ? spacing : 1.0;
+    double work = cells * (std::max(hillOctaves, 1) + double(valleys.size()) + 1);
+    for (const Road& road : roads) {
+        double length = 0;
+        for (std::size_t i = 1; i < road.points.size(); ++i)
+            length += std::hypot(road.points[i].x - road.points[i - 1].x, road.points[i].z - road.points[i - 1].z);
+        if (road.closed && road.points.size() > 1)
+            length += std::hypot(road.points.back().x - road.points.front().x,
+                                 road.points.back().z - road.points.front().z);
+        const double linePoints = length / kRoadStep + 24.0 * double(road.points.size());
+        const double radius = std::max(1.0, double(roadSmoothing) / kRoadStep);
+        const double box = std::min(n, (kRoadStep + 2.0 * (road.halfWidth + road.shoulder)) / step + 2.0);
+        work += 3 * cells                       // the corridor's two grids and its final pass
+                + linePoints * 3 * (2 * radius + 1)  // smoothing the profile
+                + linePoints * box * box;            // each segment's corridor box
+    }
+    return work;
+}
 
 Terrain Terrain::generate(const TerrainParams& p) {
     Terrain t;
@@ -183,13 +224,12 @@ Terrain Terrain::generate(const TerrainParams& p) {
         profileH = ground;
         smoothAlong(profileH, def.closed, std::max(1, int(p.roadSmoothing / kRoadStep)));
         const float pinReach = std::max(1.5f * p.roadSmoothing, 2 * kRoadStep);
+        const std::vector<int> gaps = junctionGaps(m, def.closed, junctions);
         for (int i = 0; i < m; ++i) {
+            // The pin weight falls with the distance to the nearest junction.
             float w = 0;
-            for (int k : junctions) {
-                int gap = std::abs(i - k);
-                if (def.closed) gap = std::min(gap, m - gap);
-                w = std::max(w, smooth(std::clamp(1.0f - float(gap) * kRoadStep / pinReach, 0.0f, 1.0f)));
-            }
+            if (gaps[std::size_t(i)] >= 0)
+                w = smooth(std::clamp(1.0f - float(gaps[std::size_t(i)]) * kRoadStep / pinReach, 0.0f, 1.0f));
             float& h = profileH[std::size_t(i)];
             h = std::max(lerp(h, ground[std::size_t(i)], w), p.waterLevel + p.roadClearance);
             road.centreLine[std::size_t(i)].y = h;
@@ -260,6 +300,8 @@ bool Terrain::inBounds(float x, float z) const {
 }
 
 float Terrain::height(float x, float z) const {
+    // The clamps below let a NaN through, and it would index far outside the grid.
+    if (!std::isfinite(x) || !std::isfinite(z)) return std::numeric_limits<float>::quiet_NaN();
     const float last = float(samples_ - 1);
     const float gx = std::clamp((x + halfExtent()) / spacing_, 0.0f, last);
     const float gz = std::clamp((z + halfExtent()) / spacing_, 0.0f, last);

@@ -26,6 +26,16 @@ struct TerrainParams {
         std::vector<Vec3> points;  // control points (x, z; y ignored), joined by a smooth spline
     };
 
+    // Bounds on what a file may ask for, so a hostile or mistyped file cannot make generation
+    // run for minutes or take gigabytes.
+    static constexpr std::size_t kMaxRoads = 16;
+    static constexpr std::size_t kMaxRoadPoints = 256;
+    static constexpr std::size_t kMaxValleys = 64;
+    // Roughly the grid-cell visits generation takes; a file asking for more than
+    // kMaxGenerationWork is refused (the game's terrain takes about 1.9 million).
+    double generationWork() const;
+    static constexpr double kMaxGenerationWork = 1e7;
+
     int samples = 256;     // height samples per side; the grid is samples x samples
     float spacing = 2.0f;  // metres between samples
     std::uint32_t seed = 1;
@@ -68,6 +78,7 @@ class Terrain {
     bool inBounds(float x, float z) const;
     // Ground height on the same two triangles per cell that the physics heightfield uses, so a
     // truck placed at this height rests on the surface. Outside the grid the edge height is used.
+    // A non-finite position has no height: the answer is NaN.
     float height(float x, float z) const;
     Vec3 normal(float x, float z) const;
     float waterLevel() const { return waterLevel_; }

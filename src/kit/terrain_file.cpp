@@ -1,6 +1,8 @@
 // Reading the terrain parameters from terrain.json.
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/describe.h"
 #include "kit/json_fields.h"
 #include "kit/terrain.h"
 
@@ -36,9 +38,13 @@ std::optional<TerrainParams> Terrain::parseParams(const std::string& jsonText, s
         p.cliffFloor = c.number("floor", p.cliffFloor, -1000, 1000);
         if (!c.ok()) return std::nullopt;
     }
+    // Roads are drawn on the grid: a point outside it would only stretch the centre line.
+    const float half = 0.5f * float(p.samples - 1) * p.spacing;
     if (const auto* valleys = f.member("valleys")) {
         if (!valleys->is_array())
             f.fail(f.at("valleys"), "expected an array");
+        else if (valleys->size() > TerrainParams::kMaxValleys)
+            f.fail(f.at("valleys"), "at most " + std::to_string(TerrainParams::kMaxValleys) + " valleys");
         else
             for (std::size_t i = 0; i < valleys->size(); ++i) {
                 JsonFields v((*valleys)[i], f.at("valleys") + "[" + std::to_string(i) + "]", error);
@@ -54,6 +60,8 @@ std::optional<TerrainParams> Terrain::parseParams(const std::string& jsonText, s
     if (const auto* roads = f.member("roads")) {
         if (!roads->is_array())
             f.fail(f.at("roads"), "expected an array");
+        else if (roads->size() > TerrainParams::kMaxRoads)
+            f.fail(f.at("roads"), "at most " + std::to_string(TerrainParams::kMaxRoads) + " roads");
         else
             for (std::size_t i = 0; i < roads->size(); ++i) {
                 const std::string where = f.at("roads") + "[" + std::to_string(i) + "]";
@@ -64,17 +72,33 @@ std::optional<TerrainParams> Terrain::parseParams(const std::string& jsonText, s
                 road.halfWidth = r.number("halfWidth", road.halfWidth, 0.5f, 100);
                 road.shoulder = r.number("shoulder", road.shoulder, 0.1f, 1000);
                 const auto* points = r.member("points");
-                if (!points || !points->is_array() || points->size() < 2)
-                    r.fail(where + ".points", "expected at least two points");
+                if (!points || !points->is_array() || points->size() < 2 ||
+                    points->size() > TerrainParams::kMaxRoadPoints)
+                    r.fail(where + ".points",
+                           "expected from 2 to " + std::to_string(TerrainParams::kMaxRoadPoints) + " points");
                 else
-                    for (std::size_t k = 0; k < points->size(); ++k)
-                        if (auto pt = r.point((*points)[k], where + ".points[" + std::to_string(k) + "]"))
-                            road.points.push_back(*pt);
+                    for (std::size_t k = 0; k < points->size() && r.ok(); ++k) {
+                        const std::string at = where + ".points[" + std::to_string(k) + "]";
+                        auto pt = r.point((*points)[k], at);
+                        if (!pt) break;
+                        if (std::fabs(pt->x) > half || std::fabs(pt->z) > half) {
+                            r.fail(at, "x and z must be within the terrain, from " + formatFloat(-half) + " to " +
+                                           formatFloat(half) + ", got " + (*points)[k].dump());
+                            break;
+                        }
+                        road.points.push_back(*pt);
+                    }
                 if (!r.ok()) return std::nullopt;
                 p.roads.push_back(std::move(road));
             }
     }
     if (!f.ok()) return std::nullopt;
+    if (const double work = p.generationWork(); work > TerrainParams::kMaxGenerationWork) {
+        f.fail("terrain", "too much to generate: about " + std::to_string(std::llround(work / 1e6)) +
+                              " million cell visits (samples, octaves, valleys, roads and their width), at most " +
+                              std::to_string(std::llround(TerrainParams::kMaxGenerationWork / 1e6)) + " million");
+        return std::nullopt;
+    }
     return p;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/runtime.h"
 #include "engine/widgets.h"
+#include "kit/steering_wheel.h"
 
 namespace th {
 
@@ -27,6 +28,8 @@ void AppControls::onCreate() { runtime().app().targetFrameRate = kTargetFrameRat
 
 void AppControls::LoadNextScene() { runtime().loadScene(sceneName); }
 
+// The controls are the widgets a press acts on and the on-screen steering wheel, which is an
+// image that its own behaviour turns: a press that begins on it steers, it does not look round.
 bool AppControls::pressOnWidget(float x, float y) const {
     bool hit = false;
     runtime().forEachObject([&](SceneObject& object) {
@@ -37,6 +40,8 @@ bool AppControls::pressOnWidget(float x, float y) const {
         else if (auto* slider = object.get<Slider>(); slider && slider->rect.contains(x, y))
             hit = true;
         else if (auto* toggle = object.get<Toggle>(); toggle && toggle->rect.contains(x, y))
+            hit = true;
+        else if (auto* wheel = object.get<SteeringWheel>(); wheel && wheel->enabled() && wheel->area().contains(x, y))
             hit = true;
     });
     return hit;

@@ -28,7 +28,8 @@ class AppControls : public Behaviour {
     void onUpdate() override;
 
    private:
-    // Whether the pointer went down on an interactable widget, which takes the press for itself.
+    // Whether the pointer went down on a control (an interactable widget or the steering wheel),
+    // which takes the press for itself.
     bool pressOnWidget(float x, float y) const;
 };
 

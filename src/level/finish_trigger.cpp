@@ -4,6 +4,7 @@
 #include "ads/ad_calls.h"
 #include "engine/collider.h"
 #include "engine/log.h"
+#include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
@@ -47,7 +48,7 @@ void FinishTrigger::onTriggerEnter(Collider& other) {
     const int level = store.getInt(keys::LevelID.name);
     if (level >= store.getInt(keys::Levelsunlocked.name)) store.setInt(keys::Levelsunlocked.name, level + 1);
     if (m) {
-        m->TotalScore += AwardedScore;
+        m->TotalScore = saturatingAdd(m->TotalScore, AwardedScore);
         store.setInt(keys::Coins.name, m->TotalScore);
     } else {
         Log::warning("FinishTrigger: no ItemManager; the coins of this run are not stored");

@@ -103,6 +103,9 @@ void InputSystem::CallStart() {
     if (ItemManager* m = manager.get()) {
         m->TotalFuel = kRespawnFuel;
         m->Timepause = false;
+        // A truck that ran dry before it failed comes back with a full tank: its out-of-fuel
+        // panel and slow motion end with it.
+        m->closeOutOfFuelPanel();
     }
     if (LevelController* lc = LevelController::instance.get())
         if (Text* timer = lc->timerText.get()) timer->object().setActive(true);

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/math.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "kit/upgrade_loader.h"
 #include "level/level_controller.h"
+#include "level/pause.h"
 #include "progress/best_time_text.h"
 #include "progress/keys.h"
 
@@ -18,6 +20,12 @@ namespace {
 const char* activeText(const ObjectRef& object) {
     const SceneObject* o = object.get();
     return o && o->activeSelf() ? "true" : "false";
+}
+
+bool resumeOfferOpen() {
+    const Pause* pause = Pause::mee.get();
+    const SceneObject* page = pause ? pause->Resumepage.get() : nullptr;
+    return page && page->activeInHierarchy();
 }
 
 }  // namespace
@@ -89,7 +97,7 @@ void ItemManager::onUpdate() {
 }
 
 void ItemManager::AddScore(int value) {
-    TotalScore += value;
+    TotalScore = saturatingAdd(TotalScore, value);
     Log::info("score added--- " + std::to_string(value));
     if (Text* text = ScoreText.get()) text->text = std::to_string(TotalScore);
 }
@@ -110,9 +118,19 @@ void ItemManager::showFuel() {
     if (Text* text = FuelText.get()) text->text = formatFloat(slider ? slider->value() : float(TotalFuel));
 }
 
+void ItemManager::closeOutOfFuelPanel() {
+    SceneObject* panel = finishMenu.get();
+    if (!panel || !panel->activeSelf()) return;
+    panel->setActive(false);
+    // Only the panel's own slow motion: a pause (time scale 0) stays a pause.
+    if (runtime().clock().timeScale() == kOutOfFuelTimeScale) runtime().clock().setTimeScale(1);
+}
+
 Routine ItemManager::FuelValue() {
     for (;;) {
         co_await WaitSeconds{FualInterval};
+        // While the resume offer is open there is no truck: nothing burns fuel.
+        if (resumeOfferOpen()) continue;
         TotalFuel -= 1;
         showFuel();
         if (TotalFuel >= 0) continue;

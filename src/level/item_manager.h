@@ -45,6 +45,9 @@ class ItemManager : public Behaviour {
     // to the scene's level manager. Refused with a warning when not positive.
     static void applyFuelInterval(Runtime& runtime, float seconds);
 
+    // Hides the out-of-fuel panel and, when its slow motion is still on, restores normal time.
+    void closeOutOfFuelPanel();
+
     void AddScore(int value);
     void TimeUP();
     Routine FuelValue();

@@ -21,8 +21,12 @@ void LevelfailTrigger::onStart() {
 void LevelfailTrigger::onTriggerEnter(Collider& other) {
     if (!other.object().compareTag("Player")) return;
     FinishTrigger* finish = FinishTrigger::instance.get();
+    // The run has ended (finished, or failed for good): a truck rolling on into a fail area
+    // changes nothing. It once put the fail panel over the complete panel and asked for a
+    // second ad.
+    if (finish && finish->Entered) return;
     LevelController* lc = LevelController::instance.get();
-    if (!(finish && finish->Entered) && lc)
+    if (lc)
         if (Text* timer = lc->timerText.get()) timer->object().setActive(false);
 
     if (Pause::Playfromsavepoint) {

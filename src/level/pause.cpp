@@ -78,8 +78,11 @@ void Pause::showFailPanel() {
     if (SceneObject* page = lc->levelfailpage.get()) page->setActive(true);
 }
 
+// Giving up closes the offer too: left open, its countdown ran on behind the fail panel and its
+// watch-video button could still bring a truck back under it.
 void Pause::LFpage() {
     clearRun();
+    Hideresumepage();
     showFailPanel();
 }
 

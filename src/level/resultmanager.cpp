@@ -2,6 +2,7 @@
 #include "level/resultmanager.h"
 
 #include "engine/log.h"
+#include "engine/math.h"
 #include "engine/prefs_store.h"
 #include "level/pause.h"
 #include "level/vehicle_spawner.h"
@@ -26,7 +27,7 @@ void Resultmanager::VideoReward(RewardAdCall::RewardType_enum type) {
             break;
         case RewardAdCall::Coins_reward:
             MyToast::show("Coins Rewarded");
-            prefs().setInt(keys::Coins.name, prefs().getInt(keys::Coins.name) + kCoinReward);
+            prefs().setInt(keys::Coins.name, saturatingAdd(prefs().getInt(keys::Coins.name), kCoinReward));
             if (UpgradeSystem* upgrades = UpgradeSystem::instance.get()) upgrades->UpdateTxt();
             // The level map shows the balance too; without this it kept the old one.
             if (LevelSelect* map = LevelSelect::mee.get()) map->UpdateCoinsTxt();

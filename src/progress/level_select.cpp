@@ -39,6 +39,8 @@ void LevelSelect::onCreate() { mee = ref<LevelSelect>(); }
 
 void LevelSelect::onEnable() {
     if (!prefs().has(Levelsunlocked)) prefs().setInt(Levelsunlocked, 1);
+    // Purchases in the garage change the balance while the map is hidden.
+    UpdateCoinsTxt();
     if (AdData::ShowReward == "yes") {
         if (SceneObject* button = Rewardbtn.get()) button->setActive(true);
     }

@@ -34,7 +34,8 @@ public:
     void Watchvideo();
     void CheckLevelsUnlocked();
     void CheckLevelstatus();
-    // Shows the stored coin balance in TotalCoins; level play calls it after a coin reward.
+    // Shows the stored coin balance in TotalCoins: at the first frame, each time the map is shown
+    // again, and after a coin reward.
     void UpdateCoinsTxt();
 
     // Scroll position for an open-level count.

@@ -3,6 +3,7 @@
 
 #include "ads/ad_data.h"
 #include "engine/log.h"
+#include "engine/math.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "platform/link_opener.h"
@@ -33,7 +34,9 @@ void MainUtility::describe(TypeBuilder<MainUtility>& b) {
 
 void MainUtility::onCreate() {
     SavePointRun::Playfromsavepoint = false;
-    if (keys::isOn(prefs().getInt(keys::FirstRun.name))) return;
+    // Only a store without the marker is new: a marker damaged into another value or type must
+    // not write the starting coins over a player's balance.
+    if (prefs().has(keys::FirstRun.name)) return;
     PrefsStore& store = prefs();
     store.setInt(keys::FirstRun.name, keys::kOn);
     store.setInt(keys::level(0), keys::kOn);
@@ -47,7 +50,7 @@ void MainUtility::onCreate() {
 
 void MainUtility::onUpdate() {
     if (!developerKeys || !input().keyDown("E")) return;
-    prefs().setInt(keys::Coins.name, prefs().getInt(keys::Coins.name) + kDeveloperCoins);
+    prefs().setInt(keys::Coins.name, saturatingAdd(prefs().getInt(keys::Coins.name), kDeveloperCoins));
 }
 
 void MainUtility::Exit() { runtime().app().quitRequested = true; }

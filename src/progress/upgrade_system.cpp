@@ -73,7 +73,6 @@ void UpgradeSystem::LoadUpgrade() {
         showLevel(*row);
     }
     UpdateTxt();
-    if (Text* text = Score2TXT.get()) text->text = std::to_string(prefs().getInt(keys::Coins.name));
     for (const Row* row : {&kEngine, &kSpeed, &kFuel}) showPrice(*row);
 }
 
@@ -85,7 +84,9 @@ void UpgradeSystem::showLevel(const Row& row) {
 bool UpgradeSystem::showPrice(const Row& row) {
     const int level = this->*(row.level);
     Text* text = (this->*(row.priceText)).get();
-    if (level > 9) {
+    // The same maximum as the level label: a panel capped below ten levels shows no price for
+    // a level it will not sell.
+    if (level >= maxUpgradeLevel) {
         if (text) text->text = "Completed";
         return true;
     }
@@ -129,8 +130,12 @@ void UpgradeSystem::upgrade(const Row& row) {
     showPrice(row);
 }
 
+// Both balance labels: the garage's and the panel's own, so a coin reward refreshes the one the
+// player is looking at.
 void UpgradeSystem::UpdateTxt() {
-    if (Text* text = ScoreTXT.get()) text->text = std::to_string(prefs().getInt(keys::Coins.name));
+    const std::string coins = std::to_string(prefs().getInt(keys::Coins.name));
+    if (Text* text = ScoreTXT.get()) text->text = coins;
+    if (Text* text = Score2TXT.get()) text->text = coins;
 }
 
 void UpgradeSystem::Watchvideo() { ads::showRewardVideo(RewardAdCall::Coins_reward); }

@@ -45,7 +45,7 @@ public:
     void EngineUpgrade();
     void SpeedUpgrade();
     void FuelUpgrade();
-    // Shows the stored coin balance; called after a coin reward.
+    // Shows the stored coin balance in ScoreTXT and Score2TXT; called after a coin reward.
     void UpdateTxt();
     void Watchvideo();
     // Switches target to the opposite of its own active state.

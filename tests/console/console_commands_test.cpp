@@ -232,6 +232,39 @@ TEST_F(ConsoleCommands, LogCountsAndFindsLines) {
     });
 }
 
+// A behaviour whose object is hidden is still reached: the active one first, else the type's
+// registered instance, else the first inactive one. TYPE#K counts active ones only.
+TEST_F(ConsoleCommands, TypeReachesAnInactiveBehaviour) {
+    Runtime& rt = session->runtime();
+    rt.findPath("Brain")->setActive(false);
+    run({
+        {"get Probe score", "int 7"},  // Spare, the active one
+        {"get Probe#1 score", "error: no active Probe#1"},
+    });
+    rt.findPath("Spare")->setActive(false);
+    Probe::instance = rt.findPath("Spare")->get<Probe>()->ref<Probe>();
+    run({
+        {"get Probe score", "int 7"},  // the registered instance
+        {"set Probe score 8", "ok"},
+        {"call Probe AddScore 2", "ok"},
+        {"get Probe score", "int 10"},
+        {"active @Probe", "false"},
+        {"get Probe#0 score", "int 10"},
+    });
+    Probe::instance.reset();
+    run({
+        {"get Probe score", "int 5"},  // Brain, the first inactive one
+        {"pos @Probe", "0 0 0"},
+    });
+    rt.findPath("Brain")->destroy();
+    rt.findPath("Spare")->destroy();
+    run({{"get Probe score", "error: no Probe in the scene"}});
+    const std::string help = session->execute("help get");
+    EXPECT_TRUE(help.starts_with("get TYPE[#K] FIELD [INDEX]: ")) << help;
+    EXPECT_NE(help.find("registered instance"), std::string::npos) << help;
+    EXPECT_NE(help.find("first inactive"), std::string::npos) << help;
+}
+
 TEST_F(ConsoleCommands, BlankAndCommentLinesPrintNothing) {
     run({
         {"", ""},
@@ -241,7 +274,7 @@ TEST_F(ConsoleCommands, BlankAndCommentLinesPrintNothing) {
         {"expect \"int 5\" get Probe score", "ok"},
         {"help scene", "scene | scene load NAME|INDEX"},
     });
-    EXPECT_TRUE(session->execute("help").starts_with("commands: active advance call "));
+    EXPECT_TRUE(session->execute("help").starts_with("commands: active ads advance analytics app call "));
 }
 
 }  // namespace

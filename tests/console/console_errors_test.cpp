@@ -90,8 +90,8 @@ TEST_F(ConsoleErrors, EveryRefusalSaysWhy) {
 TEST_F(ConsoleErrors, TypesWithoutAnInstanceStillShowTheirStatics) {
     run({
         {"scene load Boot", "ok"},
-        {"call Probe Ping", "error: no active Probe"},
-        {"get Probe score", "error: no active Probe"},
+        {"call Probe Ping", "error: no Probe in the scene"},
+        {"get Probe score", "error: no Probe in the scene"},
         {"exists @Probe", "false"},
         {"get Probe launches", "int 2"},
         {"get Probe instance", "none"},

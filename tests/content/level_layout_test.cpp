@@ -108,7 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "Finish stands on the route driven before it"},
         BadDesign{"LevelsOutOfOrder", [](Json& d) { level(d)["level"] = 2; }, "levels must be listed in order"},
         BadDesign{"NoFailArea", [](Json& d) { d["failAreas"] = Json::array(); }, "fail areas"},
-        BadDesign{"NotJson", [](Json& d) { d = "{"; }, "expected an object"}),
+        BadDesign{"NotJson", [](Json& d) { d = "{"; }, "expected an object"},
+        // Numbers no level needs, each refused where it is read, with its value.
+        BadDesign{"LegToInfinity", [](Json& d) { level(d)["legs"] = Json::parse(R"([["ring", 1296, 1e308]])"); },
+                  "legs[0]: distances must be from -100000 to 100000, got [\"ring\",1296,1e+308]"},
+        BadDesign{"LegRoundTheRingForAges",
+                  [](Json& d) { level(d)["legs"] = Json::parse(R"([["ring", 1296, 1000000000]])"); },
+                  "legs[0]: distances must be from"},
+        BadDesign{"RouteOfAHundredKilometres",
+                  [](Json& d) { level(d)["legs"] = Json::parse(R"([["ring", 1296, 99999], ["ring", 99999, -99999]])"); },
+                  "legs[0]: a route may be at most 20000 m long"},
+        BadDesign{"CoinAtInfinity", [](Json& d) { level(d)["coins"] = Json::parse("[1e308]"); },
+                  "route distance from 0 to 391, got 1e+308"},
+        BadDesign{"PadAtInfinity", [](Json& d) { level(d)["refuels"] = Json::parse(R"([[-1e308, "left"]])"); },
+                  "refuels[0]: expected [distance, \"left\"|\"right\"] with a route distance, got [-1e+308"},
+        BadDesign{"FailAreaAtInfinity",
+                  [](Json& d) { d["failAreas"][0]["center"] = Json::parse("[0, 1e308, 0]"); },
+                  "failAreas[0].center: expected [x, y, z] with numbers from"},
+        BadDesign{"FailAreaInsideOut",
+                  [](Json& d) { d["failAreas"][0]["halfExtents"] = Json::parse("[-5, 1, 1]"); },
+                  "failAreas[0].halfExtents: expected [x, y, z] with numbers from"}),
     [](const testing::TestParamInfo<BadDesign>& info) { return info.param.name; });
 
 }  // namespace

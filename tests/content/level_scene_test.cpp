@@ -25,6 +25,7 @@
 #include "level/pause.h"
 #include "level/savepoint_trig.h"
 #include "level/vehicle_spawner.h"
+#include "progress/fps_display.h"
 #include "level_fixture.h"
 
 namespace th::test {
@@ -254,6 +255,78 @@ TEST(LevelSceneTest, OnScreenControlsDriveTheInput) {
     fx.press("Canvas/PauseMenu/Resume");
     EXPECT_FALSE(fx.active("Canvas/PauseMenu"));
     EXPECT_EQ(fx.rt().clock().timeScale(), 1.0f);
+}
+
+// A press that starts on the steering wheel steers; it once turned the free camera as well.
+TEST(LevelSceneTest, APressOnTheSteeringWheelSteersWithoutTurningTheFreeCamera) {
+    GameFixture fx(gameContent());
+    fx.prefs().setInt(keys::Controll.name, InputSystem::kWheel);
+    startLevel(fx, 1);
+    fx.frames(1);
+    ASSERT_TRUE(fx.active("Canvas/MobileControls/SteeringWheel"));
+    const Rect wheel = fx.get("Canvas/MobileControls/SteeringWheel").get<Image>()->rect;
+    const float cx = wheel.x + wheel.width / 2, cy = wheel.y + wheel.height / 2;
+    const Quat before = fx.get("CameraRig/FreeCamera").transform().rotation();
+    fx.rt().input().pointerDown(cx + wheel.width / 4, cy);
+    fx.frames(1);
+    for (int step = 1; step <= 6; ++step) {
+        fx.rt().input().pointerMove(cx + wheel.width / 4 - float(step) * 10, cy + float(step) * 15);
+        fx.frames(1);
+    }
+    EXPECT_GT(fx.rt().findObjectOfType<InputSystem>()->steerInput, 0.1f);
+    const Quat after = fx.get("CameraRig/FreeCamera").transform().rotation();
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y);
+    EXPECT_FLOAT_EQ(after.z, before.z);
+    EXPECT_FLOAT_EQ(after.w, before.w);
+}
+
+// Giving up the resume offer closes it: its video button cannot be pressed under the fail panel.
+TEST(LevelSceneTest, GivingUpClosesTheResumeOffer) {
+    GameFixture fx(gameContent());
+    startLevel(fx, 3);
+    SceneObject* truck = fx.rt().findWithTag("Player");
+    ASSERT_NE(truck, nullptr);
+    Pause::Playfromsavepoint = true;  // a save point was reached
+    fx.enterTrigger(*truck, fx.get("Level/Level3/FailAreas/SeaNorth"));
+    fx.frames(1);
+    ASSERT_TRUE(fx.active("Canvas/ResumeOffer"));
+    fx.press("Canvas/ResumeOffer/GiveUp");
+    EXPECT_TRUE(fx.active("Canvas/LevelFail"));
+    EXPECT_FALSE(fx.active("Canvas/ResumeOffer"));
+    EXPECT_FALSE(fx.get("Canvas/ResumeOffer/WatchVideo").get<Button>()->press());
+}
+
+// The stored display settings apply in the levels as in the menu, by day and by night, on each
+// camera the player can switch to.
+TEST(LevelSceneTest, StoredDisplaySettingsApplyAtLevelStart) {
+    struct Case {
+        int flag;
+        bool on;
+        float viewDistance;
+        bool night;
+    };
+    for (const Case& c : {Case{3, true, 512.0f, false}, Case{0, false, 430.0f, false}, Case{3, true, 250.0f, true},
+                          Case{1, false, 1000.0f, true}}) {
+        const std::string context = "flag " + std::to_string(c.flag) + (c.night ? " night" : " day");
+        GameFixture fx(gameContent());
+        fx.prefs().setInt(keys::AmbientSound.name, c.flag);
+        fx.prefs().setInt(keys::Bloom.name, c.flag);
+        fx.prefs().setInt(keys::ShowFPS.name, c.flag);
+        fx.prefs().setFloat(keys::ViewDistance.name, c.viewDistance);
+        startLevel(fx, 1, c.night);
+        EXPECT_EQ(fx.get("Display/AmbientSound").get<AudioSource>()->isPlaying(), c.on) << context;
+        EXPECT_FALSE(fx.active("Display/Overlay")) << context;
+        EXPECT_EQ(fx.get("Display/FPS").get<FPSDisplay>()->enabled(), c.on) << context;
+        for (const char* camera : {"Main Camera", "BonnetCamera", "FreeCamera"}) {
+            SceneObject& object = fx.get(std::string("CameraRig/") + camera);
+            EXPECT_TRUE(object.activeSelf()) << context << " " << camera;
+            EXPECT_FLOAT_EQ(object.get<Camera>()->farClipPlane, c.viewDistance) << context << " " << camera;
+            EXPECT_EQ(object.get<ImageEffect>()->enabled, c.on) << context << " " << camera;
+            fx.press("Canvas/HUD/CameraButton");  // on to the next camera
+            fx.frames(1);
+        }
+    }
 }
 
 class DayNightTest : public testing::TestWithParam<bool> {};

@@ -11,6 +11,7 @@
 #include "kit/color_table.h"
 #include "kit/paint.h"
 #include "kit/truck_catalog.h"
+#include "level/resultmanager.h"
 #include "progress/fps_display.h"
 #include "progress/save_point_flag.h"
 #include "progress/upgrade_system.h"
@@ -322,6 +323,43 @@ TEST_F(MenuSceneTest, StoredDisplaySettingsApplyAtMenuStart) {
         EXPECT_EQ(fx.get("Menu/FPS").get<FPSDisplay>()->enabled(), c.on) << context;
         EXPECT_FALSE(fx.active("Menu/Overlay")) << context;
     }
+}
+
+// The video buttons of the map and the upgrade rows pay through the menu's reward receiver; each
+// balance on screen shows the new total.
+TEST_F(MenuSceneTest, ACoinRewardIsPaidInTheMenuAndShownOnEveryBalance) {
+    fx.prefs().setInt("FirstRun", 3);
+    fx.prefs().setInt("Coins", 400);
+    openMenu();
+    ASSERT_NE(Resultmanager::mee.get(), nullptr);
+    EXPECT_EQ(&Resultmanager::mee->object(), &fx.get("Menu/Results"));
+    Resultmanager::mee->VideoReward(RewardAdCall::Coins_reward);
+    EXPECT_EQ(coins(), 650);
+    EXPECT_EQ(fx.text(kBar + "/Coins"), "650");
+
+    fx.press(level(1));
+    fx.press(kGarage + "/UpgradeButton");
+    ASSERT_TRUE(fx.active(kRows));
+    Resultmanager::mee->VideoReward(RewardAdCall::Coins_reward);
+    EXPECT_EQ(coins(), 900);
+    EXPECT_EQ(fx.text(kGarage + "/Coins"), "900");
+    EXPECT_EQ(fx.text(kRows + "/Coins"), "900");
+}
+
+// Coming back from the garage after a purchase, the map shows the balance the store holds.
+TEST_F(MenuSceneTest, TheMapShowsTheBalanceLeftByTheGarage) {
+    fx.prefs().setInt("FirstRun", 3);
+    fx.prefs().setInt("Coins", 1000);
+    openGarage();
+    fx.press(kGarage + "/UpgradeButton");
+    fx.press(kRows + "/Engine/Buy");
+    const int left = 1000 - data.enginePrice[0];
+    ASSERT_EQ(coins(), left);
+    fx.press(kRows + "/Close");
+    fx.press(kGarage + "/Back");
+    fx.frames(1);
+    ASSERT_TRUE(fx.active(kBar));
+    EXPECT_EQ(fx.text(kBar + "/Coins"), std::to_string(left));
 }
 
 TEST_F(MenuSceneTest, EveryMenuLoadClearsTheSavePointRun) {

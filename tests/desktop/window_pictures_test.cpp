@@ -109,5 +109,27 @@ TEST_F(WindowPictures, BloomSettingChangesThePicture) {
     EXPECT_GT(r.shots[0].mean(0, 0, 1, 1).luminance(), r.shots[1].mean(0, 0, 1, 1).luminance());
 }
 
+TEST_F(WindowPictures, RewardedVideoThenItsToastsComeAndGo) {
+    const WindowRun r = run({"frames 1", "set JsonReader IsNetAvailable true", "call AdData StartIntilizeAds", "advance 1",
+                             "screenshot {shot}",  // the map, nothing over it
+                             "call RewardAdCall CallAd_reward", "frames 2", "screenshot {shot}",  // the video
+                             "advance 5.5", "screenshot {shot}",                                  // its toast
+                             "advance 5", "screenshot {shot}"});                                  // gone again
+    ASSERT_EQ(r.shots.size(), 4u);
+    const Picture &map = r.shots[0], &video = r.shots[1], &toast = r.shots[2], &after = r.shots[3];
+    // The video covers the screen: dark edges, the house ad's picture in the middle.
+    EXPECT_LT(video.mean(0, 0, 0.1, 1).luminance(), 40);
+    EXPECT_GT(video.mean(0.2, 0.1, 0.8, 0.75).luminance(), 60);
+    EXPECT_GT(map.difference(video), 30);
+    // The reward's toasts: white text on a dark pill at the bottom centre, then nothing there.
+    const auto white = [](const Rgb& c) { return c.r > 220 && c.g > 220 && c.b > 220; };
+    const double x0 = 0.36, y0 = 0.85, x1 = 0.64, y1 = 0.94;
+    EXPECT_LT(map.fraction(x0, y0, x1, y1, white), 0.001);
+    EXPECT_GT(toast.fraction(x0, y0, x1, y1, white), 0.01);
+    EXPECT_LT(toast.mean(x0, y0, x1, y1).luminance(), map.mean(x0, y0, x1, y1).luminance() - 40);
+    EXPECT_LT(after.fraction(x0, y0, x1, y1, white), 0.001);
+    EXPECT_NEAR(after.mean(x0, y0, x1, y1).luminance(), map.mean(x0, y0, x1, y1).luminance(), 3);
+}
+
 }  // namespace
 }  // namespace th::test

@@ -257,6 +257,11 @@ std::string damagedStore(const std::string& path) {
     return bytes;
 }
 
+sqlite3*& lockHolder() {
+    static sqlite3* db = nullptr;
+    return db;
+}
+
 class PrefsBadFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(PrefsBadFile, IsMovedAsideAndTheGameStartsEmpty) {
@@ -305,27 +310,141 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& aside) {
                     const std::string original = aside.substr(0, aside.find(".broken-"));
                     EXPECT_EQ(readFile(aside), readFile(original + ".expected"));
-                }},
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
+// Failures that say nothing about the file itself (it is a folder, a loop, unreadable, locked):
+// the file is left exactly as it is, the run keeps its values in memory with one error line, and
+// what it changed is counted as unsaved.
+class PrefsUnusableFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(PrefsUnusableFile, IsLeftUntouchedAndTheRunIsInMemory) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.sqlite");
+    GetParam().make(path);
+    if (IsSkipped()) return;
+    Log::capture().clear();
+
+    auto store = PrefsStore::open(path);
+    for (const auto& item : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(item.path().filename().string().find(".broken-"), std::string::npos) << item.path();
+    EXPECT_EQ(errorLines(), 1u);
+    const std::string line = Log::capture().last("prefs store");
+    EXPECT_NE(line.find("cannot use " + path), std::string::npos) << line;
+    EXPECT_NE(line.find("left as it is"), std::string::npos) << line;
+
+    store->setInt("Coins", 7);
+    store->endFrame();
+    EXPECT_EQ(store->getInt("Coins"), 7);
+    store->quit();
+    EXPECT_EQ(store->unsavedKeys(), 1u);
+    EXPECT_NE(Log::capture().last("could not be saved").find("1 changed keys"), std::string::npos);
+    GetParam().check(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefsUnusableFile,
+    ::testing::Values(
         BadFile{"Directory",
                 [](const std::string& path) {
                     fs::create_directory(path);
                     writeFile(path + "/inside", "kept");
                 },
-                [](const std::string& aside) { EXPECT_EQ(readFile(aside + "/inside"), "kept"); }},
+                [](const std::string& path) { EXPECT_EQ(readFile(path + "/inside"), "kept"); }},
         BadFile{"SymlinkLoop", [](const std::string& path) { fs::create_symlink(path, path); },
-                [](const std::string& aside) { EXPECT_TRUE(fs::is_symlink(aside)); }},
+                [](const std::string& path) { EXPECT_TRUE(fs::is_symlink(path)); }},
         BadFile{"Unreadable",
                 [](const std::string& path) {
                     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
                     { PrefsStore::open(path)->setInt("Old", 1); }
                     ::chmod(path.c_str(), 0);
                 },
-                [](const std::string& aside) {
-                    ::chmod(aside.c_str(), 0600);
-                    EXPECT_EQ(PrefsStore::open(aside)->getInt("Old"), 1);
-                    ::chmod(aside.c_str(), 0);
+                [](const std::string& path) {
+                    ::chmod(path.c_str(), 0600);
+                    EXPECT_EQ(PrefsStore::open(path)->getInt("Old"), 1);
+                }},
+        BadFile{"LockedByAnotherWriter",
+                [](const std::string& path) {
+                    { PrefsStore::open(path)->setInt("Old", 1); }
+                    // An exclusive lock held past the store's busy time-out.
+                    sqlite3* holder = nullptr;
+                    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+                    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
+                                           nullptr, nullptr),
+                              SQLITE_OK);
+                    lockHolder() = holder;
+                },
+                [](const std::string& path) {
+                    sqlite3_close(lockHolder());
+                    lockHolder() = nullptr;
+                    EXPECT_EQ(PrefsStore::open(path)->getInt("Old"), 1);
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rows whose value is not of the kind their kind column says (a flipped bit passes the integrity
+// check) or is wider than 32 bits: reads keep the absent-key defaults, but never quietly convert,
+// and each such key is named once in a warning with both kinds.
+TEST(PrefsStore, AValueOfAnotherKindWarnsOnceAndAWideIntegerIsClamped) {
+    struct Case {
+        const char* row;  // (key, kind, value) as SQL
+        const char* key;
+        int asInt;
+        const char* warning;  // part of the one warning line about the key
+    };
+    const Case cases[] = {
+        {"('FirstRun', 1, 3.0)", "FirstRun", 0, "key FirstRun holds a float, not an int"},
+        {"('Coins', 0, 'lots')", "Coins", 0, "key Coins holds a string, not an int"},
+        {"('Coins', 0, NULL)", "Coins", 0, "key Coins holds no value"},
+        {"('Coins', 0, 4294967303)", "Coins", 2147483647, "key Coins holds 4294967303, outside 32 bits"},
+        {"('Coins', 0, -4294967303)", "Coins", -2147483647 - 1, "key Coins holds -4294967303, outside 32 bits"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("prefs.sqlite");
+        { PrefsStore::open(path)->setInt("Other", 1); }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES") + c.row;
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+
+        Log::capture().clear();
+        auto store = PrefsStore::open(path);
+        EXPECT_TRUE(store->has(c.key)) << c.row;
+        for (int read = 0; read < 3; ++read) EXPECT_EQ(store->getInt(c.key), c.asInt) << c.row;
+        EXPECT_EQ(Log::capture().count(c.warning), 1u) << c.row << "\n" << Log::capture().last(c.key);
+        std::size_t aboutKey = 0;
+        for (const LogLine& line : Log::capture().lines())
+            aboutKey += line.text.find(std::string("key ") + c.key + " ") != std::string::npos;
+        EXPECT_EQ(aboutKey, 1u) << c.row;
+        EXPECT_EQ(store->getInt("Other"), 1);
+    }
+}
+
+// The file is fine at the start but refuses the last commits (another writer holds it): quit
+// reports how many changed keys never reached it, with one error line.
+TEST(PrefsStore, KeysThatNeverReachTheFileAreCountedAtQuit) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.sqlite");
+    auto store = PrefsStore::open(path);
+    store->setInt("Kept", 1);
+    store->waitIdle();
+    store->endFrame();
+    store->waitIdle();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Log::capture().clear();
+    for (const char* key : {"A", "B", "C"}) store->setInt(key, 2);
+    store->quit();
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(store->unsavedKeys(), 3u);
+    EXPECT_EQ(Log::capture().count("3 changed keys could not be saved to " + path), 1u);
+    EXPECT_EQ(PrefsStore::open(path)->getInt("Kept"), 1);
+    EXPECT_EQ(PrefsStore::inMemory()->unsavedKeys(), 0u);
+}
 
 TEST(PrefsStore, AnEmptyFileIsAFreshStoreAndNotMovedAside) {
     TempDir dir;

@@ -46,6 +46,32 @@ TEST(Time, BadTimeScaleIsRefusedAndTheOldOneKept) {
     }
 }
 
+// Huge scales and delays are held to the clock's documented range: time keeps running forward
+// and a wait of "forever" does not wrap round into the past.
+TEST(Time, HugeScalesAndDelaysStayInsideTheClock) {
+    Journal j;
+    GameFixture fx({}, false);
+    GameClock& clock = fx.rt().clock();
+    ASSERT_TRUE(clock.setTimeScale(1e12f));
+    EXPECT_EQ(clock.timeScale(), GameClock::kMaxTimeScale);
+    Nanos last = clock.scaledNow();
+    for (int i = 0; i < 120; ++i) {
+        fx.frames(1);
+        ASSERT_GT(clock.scaledNow(), last) << "frame " << i;
+        last = clock.scaledNow();
+    }
+    clock.setTimeScale(1);
+
+    auto& probe = probeObject(fx.rt(), j, "p");
+    for (float forever : {3.4e38f, std::numeric_limits<float>::infinity(), 1e9f})
+        probe.invoke("Mark", forever);
+    fx.seconds(10);
+    EXPECT_TRUE(only(j, "p.mark").empty());
+    EXPECT_EQ(floatSecondsToNanos(3.4e38f), secondsToNanos(kMaxDurationSeconds));
+    EXPECT_EQ(secondsToNanos(-1e300), -secondsToNanos(kMaxDurationSeconds));
+    EXPECT_EQ(secondsToNanos(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
 TEST(Time, TimeScaleZeroStopsDelayedCallsTimedWaitsAndPhysicsButNotFrames) {
     Journal j;
     GameFixture fx({}, false);

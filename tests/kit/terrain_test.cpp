@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "kit_scene.h"
 
@@ -92,7 +94,19 @@ TEST(TerrainTest, RefusesBadParameters) {
         {R"({"spacing": "wide"})", "terrain.spacing: expected a number"},
         {R"({"hills": {"octaves": 3.5}})", "terrain.hills.octaves: expected an integer"},
         {R"({"roads": [{"name": "a", "points": [[0, 0]]}]})",
-         "terrain.roads[0].points: expected at least two points"},
+         "terrain.roads[0].points: expected from 2 to 256 points"},
+        // A point far off the grid would stretch the 2 m resampling of the road without end.
+        {R"({"roads": [{"points": [[0, 0], [40000000, 0]]}]})",
+         "terrain.roads[0].points[1]: coordinates must be from -1e+06 to 1e+06, got 40000000"},
+        {R"({"roads": [{"points": [[0, 0], [4000, 0]]}]})",
+         "terrain.roads[0].points[1]: x and z must be within the terrain, from -255 to 255, got [4000,0]"},
+        {R"({"roads": [{"points": [[0, 0], [0, 1e308]]}]})", "terrain.roads[0].points[1]: coordinates must be from"},
+        {R"({"roads": [{"points": [[0, 0], [0, -256]]}]})", "terrain.roads[0].points[1]: x and z must be within"},
+        // Within every single bound, yet minutes of generation together.
+        {R"({"samples": 2049, "hills": {"octaves": 8}})", "terrain: too much to generate"},
+        {R"({"samples": 2049, "spacing": 0.2, "roads": [{"halfWidth": 100, "shoulder": 1000,
+             "points": [[-100, -100], [100, -100], [100, 100], [-100, 100]]}]})",
+         "terrain: too much to generate"},
         {R"({"roads": [{"points": [[0, 0], [1]]}]})", "terrain.roads[0].points[1]: expected [x, z]"},
         {R"({"valleys": [{"radius": 0}]})", "terrain.valleys[0].radius: must be from"},
     };
@@ -101,6 +115,14 @@ TEST(TerrainTest, RefusesBadParameters) {
         EXPECT_FALSE(Terrain::parseParams(c.json, &error)) << c.json;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
     }
+}
+
+TEST(TerrainTest, ANonFinitePositionHasNoHeight) {
+    const Terrain t = Terrain::flat(64, 2.0f, 5.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const auto& [x, z] : {std::pair{nan, 0.0f}, std::pair{0.0f, nan}, std::pair{inf, 0.0f}, std::pair{0.0f, -inf}})
+        EXPECT_TRUE(std::isnan(t.height(x, z))) << x << " " << z;
+    EXPECT_EQ(t.height(1e30f, -1e30f), 5.0f) << "far away but finite: the edge height";
 }
 
 TEST(TerrainTest, MissingFileGivesFlatGroundAndAnError) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/steering_wheel.h"
 #include "level_scene.h"
 
 namespace th::test {
@@ -22,6 +23,9 @@ struct AppControlsTest : ::testing::Test {
         controls->cameraControl = true;
         SceneObject& button = fx.rt().createObject("Button");
         button.add<Button>().rect = {0, 0, 200, 200};
+        SceneObject& wheel = fx.rt().createObject("Wheel");
+        wheel.add<Image>().rect = {1000, 600, 400, 400};
+        wheel.add<SteeringWheel>();
     }
     Input& in() { return fx.rt().input(); }
     Vec3 forward() { return rig->transform().forward(); }
@@ -60,15 +64,20 @@ TEST_F(AppControlsTest, VerticalDragTurnsAboutTheCameraRightAxis) {
     expectNear(forward(), Quat::axisAngle({1, 0, 0}, 0.1f * 180.0f / kPi).rotate({0, 0, 1}));
 }
 
-TEST_F(AppControlsTest, NoDragFromAWidgetOrWhenSwitchedOff) {
-    in().pointerDown(100, 100);  // on the button
-    fx.frames(1);
-    in().pointerMove(400, 300);
-    fx.frames(1);
-    EXPECT_EQ(controls->lastPosition, Vec3{});
-    expectNear(forward(), {0, 0, 1});
-    in().pointerUp(400, 300);
-    fx.frames(1);
+TEST_F(AppControlsTest, NoDragFromAControlOrWhenSwitchedOff) {
+    // On the button, and on the steering wheel (an image its own behaviour turns): a press on
+    // the wheel once turned the camera while it steered.
+    for (const Vec3 at : {Vec3{100, 100, 0}, Vec3{1200, 800, 0}}) {
+        in().pointerDown(at.x, at.y);
+        fx.frames(1);
+        in().pointerMove(at.x + 300, at.y + 200);
+        fx.frames(1);
+        EXPECT_EQ(controls->lastPosition, Vec3{}) << at.x;
+        expectNear(forward(), {0, 0, 1});
+        in().pointerUp(at.x + 300, at.y + 200);
+        fx.frames(1);
+    }
+    EXPECT_NE(fx.get("Wheel").get<SteeringWheel>()->angle, 0.0f) << "the wheel took the press";
 
     controls->cameraControl = false;
     in().pointerDown(500, 500);

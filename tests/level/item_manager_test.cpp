@@ -63,6 +63,15 @@ TEST_F(ManagerTest, TheIntervalIsReadAtEveryTick) {
     EXPECT_EQ(manager().TotalFuel, 98);
 }
 
+TEST_F(ManagerTest, AHugeFuelIntervalMeansTheTankNeverDrains) {
+    run.start(1);
+    ASSERT_TRUE(runUntilFuel(99));
+    manager().FualInterval = 3.4e38f;
+    ASSERT_TRUE(runUntilFuel(98));  // the wait already running ends as it was set
+    fx.seconds(60);
+    EXPECT_EQ(manager().TotalFuel, 98);
+}
+
 TEST_F(ManagerTest, FuelIntervalComesFromTheTrucksUpgrade) {
     fx.prefs().setInt(keys::fuel(1), 2);
     run.start(1, 1);

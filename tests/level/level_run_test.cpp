@@ -28,16 +28,16 @@ struct LevelRunTest : ::testing::Test {
     void SetUp() override { installAdAndToast(fx); }
     ItemManager& manager() { return *fx.rt().findObjectOfType<ItemManager>(); }
     FinishTrigger& finish() { return *FinishTrigger::instance; }
-    std::size_t adRequests() { return fx.logCount("Show_Ad LC"); }
+    std::size_t adRequests() { return fx.logCount("show add "); }
 };
 
 TEST_F(LevelRunTest, ActivatesOnlyTheStoredLevelAndPreloadsAds) {
     for (int stored : {1, 3, 5, 0, 6}) {
         SCOPED_TRACE(stored);
-        const std::size_t preloads = fx.logCount("loadads");
+        const std::size_t preloads = fx.logCount(" showads ");
         run.start(stored);
         for (int n = 1; n <= kLevelCount; ++n) EXPECT_EQ(fx.active(levelPath(n, "")), n == stored) << n;
-        EXPECT_EQ(fx.logCount("loadads"), preloads + 1);
+        EXPECT_EQ(fx.logCount(" showads "), preloads + 1);
         EXPECT_EQ(LevelController::instance.get(), fx.rt().findObjectOfType<LevelController>());
     }
 }
@@ -107,6 +107,22 @@ TEST_F(LevelRunTest, FinishPaysOnceAndStoresUnlockAndCoins) {
     EXPECT_EQ(manager().TotalScore, 400);
     EXPECT_EQ(fx.prefs().getInt(keys::Levelsunlocked.name), 3);
     EXPECT_EQ(adRequests(), 1u);
+}
+
+// Near the 32-bit maximum every coin sum stops there instead of wrapping to a negative balance:
+// a pick-up, the finish award and a coin reward.
+TEST_F(LevelRunTest, CoinSumsStopAtTheLargestBalance) {
+    constexpr int kMax = 2147483647;
+    fx.prefs().setInt(keys::Coins.name, 2147483600);
+    run.start(1);
+    run.collect(1);
+    EXPECT_EQ(manager().TotalScore, kMax);
+    run.enter("Finish");
+    EXPECT_EQ(fx.prefs().getInt(keys::Coins.name), kMax);
+    ASSERT_FALSE(Resultmanager::mee.empty());
+    fx.prefs().setInt(keys::Coins.name, kMax - 10);
+    Resultmanager::mee->VideoReward(RewardAdCall::Coins_reward);
+    EXPECT_EQ(fx.prefs().getInt(keys::Coins.name), kMax);
 }
 
 TEST_F(LevelRunTest, FinishUnlocksOnlyPastTheFrontier) {
@@ -192,6 +208,35 @@ TEST_F(LevelRunTest, FinalFailAndResumeOfferDiffer) {
         EXPECT_EQ(adRequests(), ads + (savePoint ? 0 : 1));
         EXPECT_EQ(finish().Entered, !savePoint);
         EXPECT_EQ(Pause::Playfromsavepoint, savePoint);
+        Pause::Playfromsavepoint = false;
+    }
+}
+
+// Once the run has ended, a fail area changes nothing: after the finish it once put the fail
+// panel (or a resume offer) over the complete panel and asked for a second ad.
+TEST_F(LevelRunTest, AFailAreaAfterTheEndChangesNothing) {
+    struct Case {
+        const char* name;
+        bool savePoint;
+        const char* end;  // the trigger that ended the run
+    };
+    for (const Case& c : {Case{"finish", false, "Finish"}, Case{"finish after a save point", true, "Finish"},
+                          Case{"final fail", false, "Fail"}}) {
+        SCOPED_TRACE(c.name);
+        run.start(1);
+        if (c.savePoint) run.enter("Save1");
+        run.enter(c.end);
+        const bool finished = std::string(c.end) == "Finish";
+        const std::size_t ads = adRequests();
+        fx.frames(1);
+        run.enter("Fail");
+        fx.seconds(1);
+        EXPECT_EQ(adRequests(), ads);
+        EXPECT_NE(run.truck(), nullptr);
+        EXPECT_FALSE(fx.active("UI/Resume"));
+        EXPECT_EQ(fx.active("UI/Complete"), finished);
+        EXPECT_EQ(fx.active("UI/Failed"), !finished);
+        EXPECT_FALSE(manager().Timepause);
         Pause::Playfromsavepoint = false;
     }
 }

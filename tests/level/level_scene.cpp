@@ -25,6 +25,7 @@
 #include "level/savepoint_trig.h"
 #include "level/vehicle_spawner.h"
 #include "progress/keys.h"
+#include "platform/toast_service.h"
 #include "services/my_toast.h"
 
 namespace th::test {
@@ -187,6 +188,7 @@ void installAdAndToast(GameFixture& fx) {
     fx.rt().keepAcrossLoads(object);
     AdData::mee = object.add<AdData>().ref<AdData>();
     MyToast::mee = object.add<MyToast>().ref<MyToast>();
+    fx.rt().services().provide<ToastService>(std::make_shared<FakeToasts>());
 }
 
 void LevelRun::load(int level, int truck) {

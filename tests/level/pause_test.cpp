@@ -6,12 +6,14 @@
 #include "engine/prefs_store.h"
 #include "kit/vehicle_controller.h"
 #include "level/finish_trigger.h"
+#include "level/input_system.h"
 #include "level/item_manager.h"
 #include "level/resultmanager.h"
 #include "level_scene.h"
 #include "progress/keys.h"
 #include "progress/level_select.h"
 #include "progress/upgrade_system.h"
+#include "ads/ad_data.h"
 #include "services/my_toast.h"
 
 namespace th::test {
@@ -65,7 +67,7 @@ TEST_F(PauseTest, PausingHoldsTheFinishAndItsDelayedCalls) {
 
 TEST_F(PauseTest, CountdownRunsSevenSecondsOfGameTimeThenFails) {
     run.start(1);
-    const std::size_t ads = fx.logCount("Show_Ad");
+    const std::size_t ads = fx.logCount("show add ");
     openResumeOffer();
     fx.seconds(0.05);
     EXPECT_EQ(fx.text("UI/Resume/Count"), "7");
@@ -90,7 +92,7 @@ TEST_F(PauseTest, CountdownRunsSevenSecondsOfGameTimeThenFails) {
     EXPECT_TRUE(fx.active("UI/Failed"));
     EXPECT_FALSE(fx.active("UI/Timer"));
     EXPECT_FALSE(Pause::Playfromsavepoint);
-    EXPECT_EQ(fx.logCount("Show_Ad"), ads) << "the countdown's end requests no ad";
+    EXPECT_EQ(fx.logCount("show add "), ads) << "the countdown's end requests no ad";
     EXPECT_FALSE(FinishTrigger::instance->Entered);
 }
 
@@ -115,7 +117,9 @@ TEST_F(PauseTest, HealthRewardRespawnsAndASecondOfferContinuesTheCountdown) {
     EXPECT_LT(pause().timervalue, left);
 }
 
-TEST_F(PauseTest, GivingUpShowsTheFailPanelWhileTheCountdownRunsOn) {
+// Giving up closes the offer as well: it once stayed open behind the fail panel, counting down,
+// with its video button still able to bring a truck back.
+TEST_F(PauseTest, GivingUpClosesTheOfferAndShowsTheFailPanel) {
     run.start(1);
     openResumeOffer();
     fx.seconds(1);
@@ -123,19 +127,55 @@ TEST_F(PauseTest, GivingUpShowsTheFailPanelWhileTheCountdownRunsOn) {
     EXPECT_FALSE(Pause::Playfromsavepoint);
     EXPECT_TRUE(fx.active("UI/Failed"));
     EXPECT_FALSE(fx.active("UI/Timer"));
-    EXPECT_TRUE(fx.active("UI/Resume"));
-
-    fx.get("UI/Failed").setActive(false);
-    fx.seconds(6.5);
     EXPECT_FALSE(fx.active("UI/Resume"));
-    EXPECT_TRUE(fx.active("UI/Failed")) << "the countdown's end shows the fail panel again";
+    const float left = pause().timervalue;
+    fx.seconds(8);
+    EXPECT_EQ(pause().timervalue, left) << "the countdown stopped with the offer";
+    EXPECT_TRUE(fx.active("UI/Failed"));
+    EXPECT_EQ(run.truck(), nullptr);
+}
+
+// A truck that ran dry, then failed after a save point: no fuel burns while the offer is open
+// (there is no truck), and the respawn ends the out-of-fuel panel and its slow motion.
+TEST_F(PauseTest, NoFuelBurnsDuringTheOfferAndTheRespawnEndsTheOutOfFuelPanel) {
+    run.start(1);
+    run.enter("Save1");
+    manager().TotalFuel = 0;
+    fx.seconds(0.8);
+    ASSERT_TRUE(fx.active("UI/OutOfFuel"));
+    ASSERT_EQ(timeScale(), ItemManager::kOutOfFuelTimeScale);
+    run.enter("Fail");
+    ASSERT_TRUE(fx.active("UI/Resume"));
+    const int fuel = manager().TotalFuel;
+    fx.seconds(3);
+    EXPECT_EQ(manager().TotalFuel, fuel);
+
+    Resultmanager::mee->VideoReward(RewardAdCall::Health_reward);
+    ASSERT_NE(run.truck(), nullptr);
+    EXPECT_FALSE(fx.active("UI/OutOfFuel"));
+    EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_EQ(manager().TotalFuel, InputSystem::kRespawnFuel);
+    fx.seconds(1);
+    EXPECT_LT(manager().TotalFuel, InputSystem::kRespawnFuel) << "the new truck burns fuel again";
+    EXPECT_FALSE(fx.active("UI/OutOfFuel"));
+}
+
+// Closing the out-of-fuel panel restores only its own slow motion, never a pause.
+TEST_F(PauseTest, ClosingTheOutOfFuelPanelKeepsAPause) {
+    run.start(1);
+    fx.get("UI/OutOfFuel").setActive(true);
+    pause().SetPause();
+    manager().closeOutOfFuelPanel();
+    EXPECT_FALSE(fx.active("UI/OutOfFuel"));
+    EXPECT_EQ(timeScale(), 0.0f);
 }
 
 TEST_F(PauseTest, WatchVideoAsksForAHealthRewardVideo) {
     run.start(1);
     openResumeOffer();
     pause().Resumeplaynow();
-    EXPECT_EQ(fx.logCount("ShowIronSourceRewardVideo Health_reward"), 1u);
+    EXPECT_EQ(fx.logCount("---- ShowRewardVideo available="), 1u);
+    EXPECT_EQ(AdData::mee->rewardAdd(), RewardAdCall::Health_reward);
 }
 
 TEST_F(PauseTest, RetryRestartsFromTheSpawnPointWithTheFlagCleared) {

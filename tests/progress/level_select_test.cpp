@@ -170,7 +170,8 @@ TEST_F(LevelSelectTest, VideoButtonAsksTheAdPolicyForACoinVideo) {
     SceneObject& holder = fx.rt().createObject("Ads");
     AdData::mee = holder.add<AdData>().ref<AdData>();
     LevelSelect::mee->Watchvideo();
-    EXPECT_EQ(fx.logCount("ShowIronSourceRewardVideo Coins_reward"), 1u);
+    EXPECT_EQ(fx.logCount("---- ShowRewardVideo available="), 1u);
+    EXPECT_EQ(AdData::mee->rewardAdd(), RewardAdCall::Coins_reward);
 }
 
 TEST_F(LevelSelectTest, NightSwitchIsStoredAtTheEndOfTheFrame) {
@@ -200,7 +201,7 @@ TEST_F(LevelSelectTest, NightSwitchShowsTheStoredMode) {
     }
 }
 
-TEST_F(LevelSelectTest, CoinTextShowsTheBalanceAndRefreshesOnRequest) {
+TEST_F(LevelSelectTest, CoinTextShowsTheBalanceWhenShownAgainAndOnRequest) {
     fx.prefs().setInt("Coins", 1234);
     openMenu();
     EXPECT_EQ(fx.text("Menu/LevelMap/Coins"), "1234");
@@ -209,6 +210,11 @@ TEST_F(LevelSelectTest, CoinTextShowsTheBalanceAndRefreshesOnRequest) {
     EXPECT_EQ(fx.text("Menu/LevelMap/Coins"), "1234");
     LevelSelect::mee->UpdateCoinsTxt();
     EXPECT_EQ(fx.text("Menu/LevelMap/Coins"), "1484");
+    // Hidden while the garage spends coins, then shown again: the map once kept the old balance.
+    fx.get("Menu/LevelMap").setActive(false);
+    fx.prefs().setInt("Coins", 84);
+    fx.get("Menu/LevelMap").setActive(true);
+    EXPECT_EQ(fx.text("Menu/LevelMap/Coins"), "84");
 }
 
 TEST_F(LevelSelectTest, FinishedLevelsShowTheirBestTimeFromTheirOwnKeys) {

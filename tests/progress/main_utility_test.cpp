@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "ads/ad_data.h"
@@ -66,6 +67,23 @@ TEST_F(MainUtilityTest, FirstRunWritesTheDefaultsOnce) {
     EXPECT_EQ(fx.prefs().getFloat("ViewDistance"), 250.0f);
 }
 
+// The marker alone decides: a store holding it in any value or type is not new, so a damaged
+// marker never writes the starting coins over a balance.
+TEST_F(MainUtilityTest, AMarkerOfAnotherValueOrTypeIsNotAFirstRun) {
+    const std::function<void(PrefsStore&)> damaged[] = {
+        [](PrefsStore& s) { s.setFloat("FirstRun", 3.0f); },
+        [](PrefsStore& s) { s.setString("FirstRun", "3"); },
+        [](PrefsStore& s) { s.setInt("FirstRun", 2); },
+    };
+    for (const auto& damage : damaged) {
+        damage(fx.prefs());
+        fx.prefs().setInt("Coins", 777);
+        fx.loadNow("Menu");
+        EXPECT_EQ(fx.prefs().getInt("Coins"), 777) << fx.prefs().dumpJson();
+        EXPECT_FALSE(fx.prefs().has("Sea")) << fx.prefs().dumpJson();
+    }
+}
+
 TEST_F(MainUtilityTest, BuiltInDefaultsGiveTheStartingScoreAndNoDeveloperKeys) {
     const MainUtility defaults;
     EXPECT_EQ(defaults.startingScore, 1400000);
@@ -101,6 +119,12 @@ TEST_F(MainUtilityTest, DevelopmentKeyAddsCoinsOnlyWithTheDeveloperSetting) {
         fx.frames(1);
         EXPECT_EQ(fx.prefs().getInt("Coins"), before + c.added) << "developer " << c.developer;
     }
+    // Near the top the balance stops at the 32-bit maximum instead of wrapping negative.
+    utility().developerKeys = true;
+    fx.prefs().setInt("Coins", 2147483600);
+    fx.rt().input().pressKey("E");
+    fx.frames(1);
+    EXPECT_EQ(fx.prefs().getInt("Coins"), 2147483647);
 }
 
 TEST_F(MainUtilityTest, LinksGoToThePlatformOpener) {

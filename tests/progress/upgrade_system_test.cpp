@@ -6,6 +6,7 @@
 #include "ads/ad_data.h"
 #include "engine/prefs_store.h"
 #include "garage_test_scene.h"
+#include "platform/toast_service.h"
 #include "services/my_toast.h"
 #include "support/game_fixture.h"
 
@@ -96,6 +97,8 @@ TEST_F(UpgradeSystemTest, ALevelIsBoughtWithAtLeastItsPrice) {
     SceneObject& toastHolder = fx.rt().createObject("Toast");
     fx.rt().keepAcrossLoads(toastHolder);
     MyToast::mee = toastHolder.add<MyToast>().ref<MyToast>();
+    auto toastRecord = std::make_shared<FakeToasts>();
+    fx.rt().services().provide<ToastService>(toastRecord);
     struct Case {
         int coins;
         bool bought;
@@ -104,12 +107,12 @@ TEST_F(UpgradeSystemTest, ALevelIsBoughtWithAtLeastItsPrice) {
         fx.prefs().setInt("Coins", c.coins);
         fx.prefs().setInt("Engine0", 4);  // next level costs 500
         openPanel();
-        const std::size_t toasts = fx.logCount("toast:  NO Enough Coins ");
+        const std::size_t toasts = toastRecord->texts.size();
         fx.press("Menu/Garage/Upgrades/EngineUp");
         const std::string context = "coins " + std::to_string(c.coins);
         EXPECT_EQ(fx.prefs().getInt("Coins"), c.bought ? c.coins - 500 : c.coins) << context;
         EXPECT_EQ(fx.prefs().getInt("Engine0"), c.bought ? 5 : 4) << context;
-        EXPECT_EQ(fx.logCount("toast:  NO Enough Coins ") - toasts, c.bought ? 0u : 1u) << context;
+        EXPECT_EQ(toastRecord->texts.size() - toasts, c.bought ? 0u : 1u) << context;
         EXPECT_EQ(rows("EngineLevel"), c.bought ? "5 /10" : "4 /10") << context;
     }
     EXPECT_EQ(MyToast::mee->lastToast(), " NO Enough Coins ");
@@ -125,18 +128,32 @@ TEST_F(UpgradeSystemTest, LevelLabelAfterABuyMatchesTheLabelOnReopening) {
     EXPECT_EQ(rows("SpeedLevel"), "1 /12");
 }
 
+// The price label reads "Completed" at the panel's own maximum, also below ten levels (it once
+// waited for level 10 whatever the maximum, and showed a price the panel would not take).
 TEST_F(UpgradeSystemTest, TopLevelShowsCompletedAndBuysNoMore) {
-    fx.prefs().setInt("Coins", 100000);
-    fx.prefs().setInt("Fuel0", 9);
-    openPanel();
-    fx.press("Menu/Garage/Upgrades/FuelUp");
-    EXPECT_EQ(fx.prefs().getInt("Fuel0"), 10);
-    EXPECT_EQ(rows("FuelLevel"), "10 /10");
-    EXPECT_EQ(rows("FuelPrice"), "Completed");
-    EXPECT_EQ(fx.prefs().getInt("Coins"), 100000 - 3000);
-    fx.press("Menu/Garage/Upgrades/FuelUp");
-    EXPECT_EQ(fx.prefs().getInt("Fuel0"), 10);
-    EXPECT_EQ(fx.prefs().getInt("Coins"), 100000 - 3000);
+    struct Case {
+        int maxLevel;
+        const char* level;
+    };
+    for (const Case& c : {Case{10, "10 /10"}, Case{7, "7 /7"}}) {
+        const std::string context = "max " + std::to_string(c.maxLevel);
+        fx.restart(false);
+        fx.prefs().setInt("Coins", 100000);
+        fx.prefs().setInt("Fuel0", c.maxLevel - 1);
+        openPanel();
+        panel().maxUpgradeLevel = c.maxLevel;
+        fx.press("Menu/Garage/Upgrades/FuelUp");
+        const int paid = 300 * c.maxLevel;
+        EXPECT_EQ(fx.prefs().getInt("Fuel0"), c.maxLevel) << context;
+        EXPECT_EQ(rows("FuelLevel"), c.level) << context;
+        EXPECT_EQ(rows("FuelPrice"), "Completed") << context;
+        EXPECT_EQ(fx.prefs().getInt("Coins"), 100000 - paid) << context;
+        fx.press("Menu/Garage/Upgrades/FuelUp");
+        EXPECT_EQ(fx.prefs().getInt("Fuel0"), c.maxLevel) << context;
+        EXPECT_EQ(fx.prefs().getInt("Coins"), 100000 - paid) << context;
+        panel().LoadUpgrade();
+        EXPECT_EQ(rows("FuelPrice"), "Completed") << context;
+    }
 }
 
 TEST_F(UpgradeSystemTest, BuyingAfterBrowsingUpgradesTheTruckOnTheStand) {
@@ -168,6 +185,7 @@ TEST_F(UpgradeSystemTest, CoinRewardRefreshAndMenuToggle) {
     fx.prefs().setInt("Coins", 250);
     panel().UpdateTxt();
     EXPECT_EQ(fx.text("Menu/Garage/Score"), "250");
+    EXPECT_EQ(fx.text("Menu/Garage/Score2"), "250");
     SceneObject& rowsPanel = fx.get("Menu/Garage/Upgrades");
     panel().ToggleUpgradeMenu(&rowsPanel);
     EXPECT_FALSE(rowsPanel.activeSelf());

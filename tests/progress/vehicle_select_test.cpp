@@ -151,11 +151,11 @@ TEST_F(VehicleSelectTest, PlayLoadsTheDayOrNightSceneAndAsksForAds) {
         fx.prefs().setInt("NightMode", c.nightMode);
         fx.prefs().setInt("TruckID", 0);
         openGarage();
-        const std::size_t adCalls = fx.logCount("AdData: loadads");
+        const std::size_t adCalls = fx.logCount(" showads ");
         fx.press("Menu/Garage/Play");
         EXPECT_TRUE(fx.active("Menu/Garage/Loading"));
         EXPECT_FALSE(fx.active("Menu/Garage/Stand"));
-        EXPECT_EQ(fx.logCount("AdData: loadads"), adCalls + 1);
+        EXPECT_EQ(fx.logCount(" showads "), adCalls + 1);
         fx.frames(1);
         EXPECT_EQ(fx.rt().sceneName(), c.scene) << "NightMode " << c.nightMode;
     }

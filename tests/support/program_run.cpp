@@ -1,6 +1,8 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +33,54 @@ ProgramRun runProgram(const std::string& program, const TempDir& dir, std::vecto
     std::ostringstream text;
     text << in.rdbuf();
     run.output = text.str();
+    return run;
+}
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ProgramRunWithErrors runProgramLimited(const std::string& program, const TempDir& outDir,
+                                       std::vector<std::string> args, const ChildLimits& limits) {
+    const std::string outPath = outDir.file("stdout.txt");
+    const std::string errPath = outDir.file("stderr.txt");
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::close_range(3, ~0u, 0);
+        for (const std::string& entry : limits.environment) ::putenv(const_cast<char*>(entry.c_str()));
+        if (limits.openFiles >= 0) {
+            const rlimit r{rlim_t(limits.openFiles), rlim_t(limits.openFiles)};
+            ::setrlimit(RLIMIT_NOFILE, &r);
+        }
+        if (limits.fileSize >= 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{rlim_t(limits.fileSize), rlim_t(limits.fileSize)};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ProgramRunWithErrors run;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.output = slurp(outPath);
+    run.errors = slurp(errPath);
     return run;
 }
 

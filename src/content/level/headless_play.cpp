@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/game_start.h"
 #include "content/level/route_autopilot.h"
 #include "content/scene_names.h"
 #include "engine/log.h"
@@ -56,6 +57,8 @@ private:
 
 PlayResult playStoredLevel(Runtime& rt, const HeadlessPlayOptions& options) {
     PrefsStore& prefs = rt.prefs();
+    std::string startError;
+    const bool started = !options.throughMenu || startAtMenu(rt, &startError);
     if (!prefs.has(keys::LevelID.name)) prefs.setInt(keys::LevelID.name, 1);
     if (!prefs.has(keys::Levelsunlocked.name)) prefs.setInt(keys::Levelsunlocked.name, 1);
     PlayResult result;
@@ -69,6 +72,10 @@ PlayResult playStoredLevel(Runtime& rt, const HeadlessPlayOptions& options) {
         return result;
     };
 
+    if (!started) {
+        Log::error("headless play: " + startError);
+        return finish(false, "stuck");
+    }
     const bool night = keys::isOn(prefs.getInt(keys::NightMode.name));
     if (!rt.loadScene(night ? kNightLevelScene : kDayLevelScene)) return finish(false, "stuck");
     rt.finishFrameNow();

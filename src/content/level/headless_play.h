@@ -18,6 +18,9 @@ struct HeadlessPlayOptions {
     double stuckMetres = 3;
     // Drive straight past the refuel pads.
     bool skipRefuels = false;
+    // Start as the game does before the level: build index 0, then the menu, whose first-run
+    // step gives a new store its defaults. Off for callers that are on the menu already.
+    bool throughMenu = false;
 };
 
 struct PlayResult {
@@ -35,7 +38,7 @@ struct PlayResult {
     int refuels = 0;       // times the tank was filled
 };
 
-// Plays the stored choice: level "LevelID" (1 when absent, written as the level map would, with
+// Plays the stored choice (after the first scene and the menu with throughMenu): level "LevelID" (1 when absent, written as the level map would, with
 // "Levelsunlocked" 1 when absent too) with truck "TruckID", in the night scene when "NightMode"
 // is on. Loads the level scene, hands the wheel to the autopilot and runs frames until the
 // complete panel (finished), the fail panel (fail-area, also after a resume offer runs out),

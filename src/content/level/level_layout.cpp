@@ -25,6 +25,22 @@ constexpr float kMaxPadStep = 1.5f;     // a pad may stand this much above or be
 // met where the design puts it and not on an earlier pass or crossing.
 constexpr float kEarlierPassClearance = 4.0f;
 constexpr float kEarlierPassSkip = 40.0f;  // route metres just before the trigger are its approach
+// Bounds on the numbers of the file. A distance along a road (the ring may be given past its
+// length, it wraps) and a route's length are far above any level yet keep a route to a few
+// thousand points; boxes may reach past the terrain (the sea bands do) but not without end.
+constexpr double kMaxRoadDistance = 100000.0;
+constexpr float kMaxRouteLength = 20000.0f;
+constexpr double kMaxBoxCoordinate = 10000.0;
+
+// A finite number within [lo, hi], read as double so that a huge value is refused before it
+// could become an infinite float.
+bool numberWithin(const Json& v, double lo, double hi, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!(d >= lo && d <= hi)) return false;
+    out = float(d);
+    return true;
+}
 
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 float headingOf(Vec3 d) { return std::atan2(d.x, d.z) * 180.0f / kPi; }
@@ -106,12 +122,16 @@ float distanceToBox(Vec3 p, const PlacedBox& box) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-std::optional<Vec3> vec3(const Json& v, const std::string& where, Resolver& r) {
-    if (!v.is_array() || v.size() != 3 || !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); })) {
-        r.fail(where, "expected [x, y, z]");
+// [x, y, z], each within [lo, hi].
+std::optional<Vec3> vec3(const Json& v, const std::string& where, Resolver& r, double lo, double hi) {
+    Vec3 out;
+    if (!v.is_array() || v.size() != 3 || !numberWithin(v[0], lo, hi, out.x) || !numberWithin(v[1], lo, hi, out.y) ||
+        !numberWithin(v[2], lo, hi, out.z)) {
+        r.fail(where, "expected [x, y, z] with numbers from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                          ", got " + v.dump());
         return std::nullopt;
     }
-    return Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return out;
 }
 
 bool readRoute(const Json& legs, const std::string& where, Resolver& r, LevelPlan& level) {
@@ -123,11 +143,18 @@ bool readRoute(const Json& legs, const std::string& where, Resolver& r, LevelPla
             return r.fail(at, "expected [road, from, to]");
         const RoadLine* line = r.line(leg[0].get<std::string>(), at);
         if (!line) return false;
-        const float from = leg[1].get<float>(), to = leg[2].get<float>();
+        float from = 0, to = 0;
+        if (!numberWithin(leg[1], -kMaxRoadDistance, kMaxRoadDistance, from) ||
+            !numberWithin(leg[2], -kMaxRoadDistance, kMaxRoadDistance, to))
+            return r.fail(at, "distances must be from " + std::to_string(int(-kMaxRoadDistance)) + " to " +
+                                  std::to_string(int(kMaxRoadDistance)) + ", got " + leg.dump());
         if (!line->road->closed && (from < 0 || to < 0 || from > line->length() + 1.0f || to > line->length() + 1.0f))
             return r.fail(at, "distances on road \"" + line->road->name + "\" run from 0 to " +
                                   std::to_string(int(line->length())));
         if (std::fabs(to - from) < 1.0f) return r.fail(at, "a leg must be at least a metre long");
+        const float before = level.roadAlong.empty() ? 0.0f : level.roadAlong.back();
+        if (before + std::fabs(to - from) > kMaxRouteLength)
+            return r.fail(at, "a route may be at most " + std::to_string(int(kMaxRouteLength)) + " m long");
         const int steps = std::max(1, int(std::ceil(std::fabs(to - from) / kSampleStep)));
         for (int i = 0; i <= steps; ++i) {
             const Vec3 p = r.ground(line->at(from + (to - from) * float(i) / float(steps)));
@@ -156,12 +183,13 @@ std::vector<float> distances(const Json* list, const std::string& where, float l
     }
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& v = (*list)[i];
-        if (!v.is_number() || v.get<float>() < lo || v.get<float>() > hi) {
+        float d = 0;
+        if (!numberWithin(v, lo, hi, d)) {
             r.fail(where + "[" + std::to_string(i) + "]", "expected a route distance from " + std::to_string(int(lo)) +
-                                                                 " to " + std::to_string(int(hi)));
+                                                                 " to " + std::to_string(int(hi)) + ", got " + v.dump());
             return out;
         }
-        out.push_back(v.get<float>());
+        out.push_back(d);
     }
     return out;
 }
@@ -202,10 +230,10 @@ bool readLevel(const Json& value, const std::string& where, Resolver& r, const s
         for (std::size_t i = 0; i < refuels->size(); ++i) {
             const std::string item = at + "[" + std::to_string(i) + "]";
             const Json& v = (*refuels)[i];
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_string() ||
+            float d = 0;
+            if (!v.is_array() || v.size() != 2 || !numberWithin(v[0], 0, kMaxRouteLength, d) || !v[1].is_string() ||
                 (v[1] != "left" && v[1] != "right"))
-                return r.fail(item, "expected [distance, \"left\"|\"right\"]");
-            const float d = v[0].get<float>();
+                return r.fail(item, "expected [distance, \"left\"|\"right\"] with a route distance, got " + v.dump());
             const float detour = LevelFurniture::kDetourHalf;
             if (d < detour || d > end - detour)
                 return r.fail(item, "a pad needs " + std::to_string(int(detour)) + " m of route on both sides");
@@ -311,8 +339,12 @@ std::optional<LevelLayout> parseLevelLayout(const std::string& jsonText, const T
             box.name = af.text("name", "");
             box.yaw = af.number("yaw", 0, -360, 360);
             if (!af.ok()) return std::nullopt;
-            const auto centre = af.has("center") ? vec3(*af.member("center"), where + ".center", r) : std::nullopt;
-            const auto half = af.has("halfExtents") ? vec3(*af.member("halfExtents"), where + ".halfExtents", r) : std::nullopt;
+            const auto centre = af.has("center") ? vec3(*af.member("center"), where + ".center", r,
+                                                        -kMaxBoxCoordinate, kMaxBoxCoordinate)
+                                                 : std::nullopt;
+            const auto half = af.has("halfExtents") ? vec3(*af.member("halfExtents"), where + ".halfExtents", r,
+                                                           0.01, kMaxBoxCoordinate)
+                                                    : std::nullopt;
             if (box.name.empty() || !centre || !half) {
                 r.fail(where, "a fail area needs a name, a center and halfExtents");
                 return std::nullopt;

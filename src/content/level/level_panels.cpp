@@ -1,5 +1,6 @@
 // The level's panels: level complete, level failed, pause menu, resume offer and out of fuel.
 // Each has a way to play the level again and a way back to the menu.
+#include "ads/reward_ad_call.h"
 #include "content/level/level_scene_parts.h"
 #include "content/scene_names.h"
 #include "content/ui/ui_builder.h"
@@ -51,7 +52,11 @@ Panels buildPanels(SceneObject& canvas, Pause& pause) {
     SceneObject& offer = panel(canvas, "ResumeOffer", "CONTINUE?");
     out.resumeFill = ui::image(offer, "Fill", {810, 330, 300, 300}, "countdown_ring", 1.0f).ref<Image>();
     out.countdown = ui::text(offer, "Countdown", {860, 430, 200, 100}, "7", 80).ref<Text>();
-    ui::onClick(ui::button(offer, "WatchVideo", {560, 650, 360, 90}, "WATCH VIDEO"), pause, "Resumeplaynow");
+    // The watch-video button carries its reward: back to the save point.
+    Button& watch = ui::button(offer, "WatchVideo", {560, 650, 360, 90}, "WATCH VIDEO");
+    auto& health = watch.object().add<RewardAdCall>();
+    health.m_enum = RewardAdCall::Health_reward;
+    ui::onClick(watch, health, "CallAd_reward");
     ui::onClick(ui::button(offer, "GiveUp", {1000, 650, 360, 90}, "NO THANKS"), pause, "LFpage");
     leaveButtons(offer, pause);
     out.resumeOffer = offer.ref();

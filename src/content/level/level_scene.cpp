@@ -17,10 +17,17 @@
 //   Manager                  ItemManager, AudioSource (its Alarm)
 //   Controls                 InputSystem, Pause, Horn (+ HornSound, HornRelease)
 //   Results                  Resultmanager
+//   Ads                      TestMyAds (OutOfFuel's PageHook calls its lfpage when it opens)
 //   App                      AppControls (drag turns CameraRig/FreeCamera)
 //   SpawnPoint               where every level starts
 //   Spawner                  VehicleSpawner (vehicles = the ten trucks)
-//   CameraRig                CameraSwitcher: Main Camera, BonnetCamera, FreeCamera
+//   CameraRig                CameraSwitcher: Main Camera, BonnetCamera, FreeCamera; each camera
+//                            has the bloom effect and an EffectLoader, the bonnet and free
+//                            cameras a SettingsLoader for their far distance
+//   Display                  SettingsLoader (AmbientSound, Overlay, CameraRig/Main Camera)
+//     AmbientSound           AudioSource (looped)
+//     Overlay                switched off at start ("Overlay" is never stored)
+//     FPS                    FPSDisplay
 //   Autopilot                Autopilot (disabled), RouteAutopilot (Engage hands over)
 //   Canvas
 //     HUD                    Timer, CoinIcon, Score, FuelIcon, FuelSlider, FuelText,
@@ -36,7 +43,9 @@
 // content adds a "Collector" child to each truck: an untagged trigger that meets the coins.
 #include <algorithm>
 
+#include "ads/test_my_ads.h"
 #include "content/level/level_scene_parts.h"
+#include "content/ui/page_hook.h"
 #include "content/level/route_autopilot.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
@@ -137,6 +146,15 @@ void buildLevelScene(Runtime& rt, bool night) {
 
     rt.createObject("Results").add<Resultmanager>();
 
+    // Ad placements: the finish and fail areas ask for their own ads; the out-of-fuel panel is
+    // the one failure page that does not, so it carries the level-fail page hook.
+    auto& ads = rt.createObject("Ads").add<TestMyAds>();
+    if (SceneObject* outOfFuel = panels.outOfFuel.get()) {
+        auto& hook = outOfFuel->add<PageHook>();
+        hook.target = ads.ref<Behaviour>();
+        hook.operation = "lfpage";
+    }
+
     SceneObject& levels = rt.createObject("Level");
     auto& controller = levels.add<LevelController>();
     controller.timerText = hud.timer;
@@ -154,6 +172,7 @@ void buildLevelScene(Runtime& rt, bool night) {
     spawner.spawnPoint = spawnPoint.ref();
 
     SceneObject& rig = rt.instantiate(cameraRigTemplate(), layout->spawnAt, Quat::euler(0, layout->spawnYaw, 0));
+    level::buildDisplay(rt.createObject("Display"), rig, night);
     auto& app = rt.createObject("App").add<AppControls>();
     app.sceneName = std::string(kMenuScene);
     app.cameraControl = true;

@@ -58,4 +58,8 @@ void buildLevels(SceneObject& root, LevelController& controller, const std::shar
 // Five scenery variants under root for the LevelLoader on it, inactive.
 void buildScenery(SceneObject& root, bool night);
 
+// The display settings under display (ambient sound, overlay, frame-rate read-out and the
+// loader that applies them), with bloom and the view distance on every camera of the rig.
+void buildDisplay(SceneObject& display, SceneObject& rig, bool night);
+
 }  // namespace th::content::level

@@ -1,4 +1,5 @@
 // The level map of the menu: one button, lock and best-time text per level, and the map's bar.
+#include "ads/reward_ad_call.h"
 #include "content/menu/menu_parts.h"
 #include "content/ui/ui_builder.h"
 #include "progress/level_select.h"
@@ -26,7 +27,10 @@ void buildMapBar(MenuContext& menu, SceneObject& bar, LevelSelect& map) {
     map.nightMode = night.ref<Toggle>();
 
     Button& reward = ui::button(bar, "Reward", {1500, 120, 380, 80}, data.text("watchVideo"));
-    ui::onClick(reward, map, "Watchvideo");
+    // The button carries the reward it asks for: a coin video over the whole network chain.
+    auto& coins = reward.object().add<RewardAdCall>();
+    coins.m_enum = RewardAdCall::Coins_reward;
+    ui::onClick(reward, coins, "CallAd_reward");
     reward.object().setActive(false);
     map.Rewardbtn = reward.object().ref();
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "content/game_start.h"
 #include "content/menu/menu_parts.h"
-#include "content/scene_names.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "progress/keys.h"
@@ -69,17 +69,10 @@ class MenuHand {
     bool ok_ = true;
 };
 
-// On the menu, past its first frame: the first scene is given a few frames to open it by itself;
-// from any other scene (or a first scene that waits for more) the menu is loaded.
-bool reachMenu(Runtime& rt, MenuHand& hand) {
-    for (int frame = 0; frame < 3 && rt.sceneName() == kFirstScene; ++frame) rt.frame();
-    if (rt.sceneName() != kMenuScene) {
-        rt.loadScene(std::string(kMenuScene));
-        rt.finishFrameNow();
-    }
-    if (rt.sceneName() != kMenuScene) return hand.fail("menu: the menu scene did not open");
-    rt.runFrames(1);
-    return true;
+// On the menu, past its first frame (see game_start.h).
+bool onMenu(Runtime& rt, MenuHand& hand) {
+    std::string why;
+    return content::reachMenu(rt, &why) || hand.fail(why);
 }
 
 // Browses the whole garage from the first truck and stops on the best truck that is owned or
@@ -121,7 +114,7 @@ std::string buyCheapestUpgrade(MenuHand& hand) {
 
 std::optional<MenuVisit> playMenu(Runtime& rt, std::string* error) {
     MenuHand hand(rt, error);
-    if (!reachMenu(rt, hand)) return std::nullopt;
+    if (!onMenu(rt, hand)) return std::nullopt;
     MenuVisit visit;
     const int levels = hand.count(kLevelMapPath + "/Level", 1);
     if (levels == 0) {
@@ -153,7 +146,7 @@ std::optional<MenuVisit> playMenu(Runtime& rt, std::string* error) {
 
 std::optional<MapReport> readMap(Runtime& rt, int level, std::string* error) {
     MenuHand hand(rt, error);
-    if (!reachMenu(rt, hand)) return std::nullopt;
+    if (!onMenu(rt, hand)) return std::nullopt;
     MapReport report;
     const std::string button = kLevelMapPath + "/Level" + std::to_string(level);
     report.best = hand.text(button + "/Best");

@@ -53,7 +53,12 @@ struct GarageWidgets {
 // when the garage is enabled) and builds its rows as the sub-panel "Upgrades".
 UpgradeSystem& buildUpgradePanel(MenuContext& menu, SceneObject& garage, const GarageWidgets& widgets);
 
-// "Settings": the kit's settings menu and control selection, closed at start.
-void buildSettingsPanel(MenuContext& menu);
+// "Settings": the kit's settings menu and control selection, closed at start; returns the panel.
+SceneObject& buildSettingsPanel(MenuContext& menu);
+
+// The ad placements: page hooks (menu start, level map, upgrade page), the discount pop-up on
+// the map ("LevelMap/DiscountPopup"), the rating popup ("Rating/Popup") and the ad test panel
+// ("AdTest"), linked from the settings panel while the developer setting is on.
+void buildAdPlacements(MenuContext& menu, SceneObject& levelMap, SceneObject& upgrades, SceneObject& settings);
 
 }  // namespace th::content::menu

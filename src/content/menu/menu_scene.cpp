@@ -9,6 +9,7 @@
 //     AmbientSound               AudioSource
 //     Overlay                    switched off at start ("Overlay" is never stored)
 //     FPS                        FPSDisplay
+//     Results                    Resultmanager: pays the coins of a rewarded video watched here
 //     LevelMap                   LevelSelect, TobeActive (-> MapBar); the scrolled content
 //       Level1 .. Level25        Button -> SelectLevel(n); "Label", "Lock", "Best" (MM:SS)
 //     MapBar                     the map's fixed bar, shown with the map
@@ -23,6 +24,12 @@
 //       AmbientSound, Bloom, ShowFPS, ColorGrading, Fog (Toggles), ViewDistance (Slider),
 //       Quality/<name>, Resolution/R506|R720|R1080, Controls/Arrows|Wheel|Tilt, Close
 //     Loading                    overlay while a level scene loads; inactive
+//   Menu also carries TestMyAds and the page hooks (PageHook): Menupage on the menu's start,
+//   lspage whenever the level map opens, uppage whenever the upgrade rows open.
+//     LevelMap/DiscountPopup     DiscountPopHandler's D_pop (on LevelMap); Title, Text, Close
+//     Rating                     RateManager; Popup (its Rateobjj), inactive
+//     AdTest                     the ad test panel (TestMyAds controls); inactive, opened from
+//                                Settings/AdTest, which shows only with the developer setting
 // The truck on the stand is a root object "Truck<n>" (tag "Player") made by the garage.
 #include "content/look/looks.h"
 #include "content/menu/menu_parts.h"
@@ -31,6 +38,7 @@
 #include "content/ui/ui_builder.h"
 #include "engine/media.h"
 #include "engine/runtime.h"
+#include "level/resultmanager.h"
 #include "progress/effect_loader.h"
 #include "progress/fps_display.h"
 #include "progress/level_select.h"
@@ -91,7 +99,10 @@ void buildMenuScene(Runtime& runtime) {
     garage.LevelNameDay = std::string(kDayLevelScene);
     garage.LevelNameNight = std::string(kNightLevelScene);
     camera.add<LookAt>().target = garage.point;
-    menu::buildSettingsPanel(context);
+    SceneObject& settings = menu::buildSettingsPanel(context);
+    menu::buildAdPlacements(context, map.object(), *runtime.findPath(menu::kUpgradesPath), settings);
+    // The map's and the upgrade rows' video buttons pay through the reward receiver.
+    root.createChild("Results").add<Resultmanager>();
 
     SceneObject& loading = ui::panel(root, "Loading", {0, 0, 1920, 1080}, false);
     ui::text(loading, "Text", {760, 500, 400, 80}, data.text("loading"), 48);

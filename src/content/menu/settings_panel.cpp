@@ -21,7 +21,7 @@ Toggle& labelledToggle(SceneObject& panel, const char* name, const MenuData& dat
 
 }  // namespace
 
-void buildSettingsPanel(MenuContext& menu) {
+SceneObject& buildSettingsPanel(MenuContext& menu) {
     const MenuData& data = menu.data;
     SceneObject& panel = ui::panel(menu.root, "Settings", {360, 90, 1200, 900}, false);
     ui::text(panel, "Title", {420, 110, 600, 70}, data.text("settingsTitle"), 52);
@@ -62,6 +62,7 @@ void buildSettingsPanel(MenuContext& menu) {
 
     ui::onClick(ui::button(panel, "Close", {1340, 110, 180, 70}, data.text("close")), menu.utility,
                 "SetFalse", kSettingsPath);
+    return panel;
 }
 
 }  // namespace th::content::menu

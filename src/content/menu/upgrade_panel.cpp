@@ -1,5 +1,6 @@
 // The garage's upgrade panel: engine, speed and fuel rows with levels, prices and buy buttons,
 // the coin labels and the video offer, as a sub-panel the upgrade button opens and closes.
+#include "ads/reward_ad_call.h"
 #include "content/menu/menu_parts.h"
 #include "content/ui/ui_builder.h"
 #include "progress/upgrade_system.h"
@@ -53,7 +54,9 @@ UpgradeSystem& buildUpgradePanel(MenuContext& menu, SceneObject& garage, const G
         ui::onClick(buy, upgrades, "LoadUpgrade");
     }
     Button& reward = ui::button(panel, "Reward", {1180, 660, 420, 80}, data.text("watchVideo"));
-    ui::onClick(reward, upgrades, "Watchvideo");
+    auto& coins = reward.object().add<RewardAdCall>();
+    coins.m_enum = RewardAdCall::Coins_reward;
+    ui::onClick(reward, coins, "CallAd_reward");
     reward.object().setActive(false);
     upgrades.Rewardbtn = reward.object().ref();
     ui::onClick(ui::button(panel, "Close", {1620, 660, 220, 80}, data.text("close")), upgrades,

@@ -1,0 +1,37 @@
+// A rewarded-video button: asks the ad layer for a video that pays the reward it carries. The
+// reward type it defines is shared by the ad adapters and the level's reward handling.
+#pragma once
+
+#include <string_view>
+
+#include "engine/describe.h"
+
+namespace th {
+
+class RewardAdCall : public Behaviour {
+    TH_BEHAVIOUR(RewardAdCall)
+public:
+    // Stored and passed as a 32-bit integer.
+    enum RewardType_enum : int { Coins_reward = 0, Health_reward = 1 };
+
+    static constexpr std::string_view name(RewardType_enum type) {
+        return type == Health_reward ? "Health_reward" : "Coins_reward";
+    }
+
+    static void describe(TypeBuilder<RewardAdCall>& b) {
+        b.field("m_enum", &RewardAdCall::m_enum)
+            .op("CallAd_reward", &RewardAdCall::CallAd_reward)
+            .op("CallAd_reward_admob", &RewardAdCall::CallAd_reward_admob)
+            .op("CallAd_reward_unity", &RewardAdCall::CallAd_reward_unity);
+    }
+
+    // The reward this button asks for (scene setting).
+    RewardType_enum m_enum = Coins_reward;
+
+    // The chain from ironsrcads, from googleads, or unityads alone.
+    void CallAd_reward();
+    void CallAd_reward_admob();
+    void CallAd_reward_unity();
+};
+
+}  // namespace th

@@ -1,0 +1,38 @@
+// The game-analytics client the ad layer reports to: initialised once, then ad events of four
+// values. Here a recording implementation (console `analytics`, tests); the real event queue
+// sits behind the same interface.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace th {
+
+struct AdAnalyticsEvent {
+    std::string action;     // "show"
+    std::string type;       // "interstitial"
+    std::string network;    // "ironsource", "UnityAds", "Admob"
+    std::string placement;  // " IS-done", ...
+    bool operator==(const AdAnalyticsEvent&) const = default;
+};
+
+// Found through runtime().services().find<GameAnalytics>(); absent means nothing is reported.
+class GameAnalytics {
+public:
+    virtual ~GameAnalytics() = default;
+    // Reads the client's own settings and starts it.
+    virtual void initialise() = 0;
+    virtual void adEvent(const AdAnalyticsEvent& event) = 0;
+};
+
+class RecordingGameAnalytics : public GameAnalytics {
+public:
+    void initialise() override { ++initialisations; }
+    void adEvent(const AdAnalyticsEvent& event) override { events.push_back(event); }
+    void clear() { events.clear(); }
+
+    int initialisations = 0;
+    std::vector<AdAnalyticsEvent> events;
+};
+
+}  // namespace th
