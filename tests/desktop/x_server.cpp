@@ -11,8 +11,11 @@
 namespace th::test {
 
 XServer::XServer() {
-    if (const char* d = std::getenv("DISPLAY"); d && *d) {
+    // ./test hands the developer's display over in TRAILHAUL_TEST_DISPLAY (and clears DISPLAY,
+    // so the other tests run the game as on a machine without one).
+    if (const char* d = std::getenv("TRAILHAUL_TEST_DISPLAY"); d && *d) {
         display_ = d;
+        ::setenv("DISPLAY", d, 1);
         return;
     }
     int fds[2];

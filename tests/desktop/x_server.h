@@ -1,5 +1,6 @@
-// A display for window tests: the one in $DISPLAY, or a virtual X server (Xvfb) started on a
-// free display number for the life of the test program. Children inherit DISPLAY.
+// A display for window tests: the one ./test hands over in $TRAILHAUL_TEST_DISPLAY, or a
+// virtual X server (Xvfb) started on a free display number for the life of the test program.
+// Children inherit DISPLAY.
 #pragma once
 
 #include <sys/types.h>
@@ -10,7 +11,7 @@ namespace th::test {
 
 class XServer {
 public:
-    // Starts Xvfb when $DISPLAY is empty; the screen is 1920x1080 at 24 bits.
+    // Starts Xvfb when no display is handed over; the screen is 1920x1080 at 24 bits.
     XServer();
     ~XServer();
     XServer(const XServer&) = delete;
