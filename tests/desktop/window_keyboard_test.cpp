@@ -15,6 +15,7 @@
 
 #include "desktop/x_server.h"
 #include "support/game_fixture.h"
+#include "support/program_run.h"
 
 namespace th::test {
 namespace {
@@ -54,6 +55,24 @@ public:
             }
         }
         if (replies_ >= 0) ::close(replies_);
+    }
+    // Ends the script (the player has the window from now on).
+    void endScript() {
+        if (script_ >= 0) ::close(script_);
+        script_ = -1;
+    }
+    // Sends a signal and waits for the exit status (-1 when it did not exit within 30 s).
+    int signalAndWait(int signal) {
+        ::kill(pid_, signal);
+        int status = 0;
+        for (int i = 0; i < 300; ++i) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(100000);
+        }
+        return -1;
     }
     // Sends one line and returns the reply (empty after 60 s without one).
     std::string command(const std::string& line) {
@@ -110,6 +129,27 @@ TEST(WindowKeyboard, ArrowKeysDriveAndTurnTheTruck) {
     // Turning right in this left-handed world (y up): the heading swings clockwise seen from above.
     EXPECT_GT(first.z * second.x - first.x * second.z, 0.0f);
     EXPECT_EQ(game.command("quit"), "ok");
+}
+
+// The window closing (SDL turns a close request, or SIGTERM, into a quit) ends the game with
+// the store committed.
+TEST(WindowLife, ClosingTheWindowQuitsWithTheStoreCommitted) {
+    ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
+    TempDir dir;
+    {
+        LiveGame game(dir);
+        ASSERT_EQ(game.command("prefs set-int WindowLifeKey 4242"), "ok");
+        ASSERT_EQ(game.command("frames 2"), "ok");
+        game.endScript();
+        ::usleep(500000);  // the player's frames run on the real clock
+        EXPECT_EQ(game.signalAndWait(SIGTERM), 0);
+    }
+    const std::string script = dir.file("read.txt");
+    FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs("prefs get WindowLifeKey\n", f);
+    std::fclose(f);
+    const ProgramRun read = runProgram(TRAILHAUL_CONSOLE_BIN, dir, {"--store", dir.file("store.sqlite"), script});
+    EXPECT_EQ(read.output, "int 4242\n");
 }
 
 }  // namespace
