@@ -101,7 +101,6 @@ bool DesktopShell::init(const WindowOptions& options, std::string* error) {
     post_ = std::make_unique<PostProcess>();
     if (!scene_->init(error) || !post_->init(error)) return false;
     interface_ = std::make_unique<InterfaceDrawer>(font_);
-    audio_ = std::make_unique<AudioPlayer>();
     return true;
 }
 
@@ -123,6 +122,8 @@ DesktopShell::~DesktopShell() {
 }
 
 void DesktopShell::attach(Runtime& runtime) {
+    // Sound opens with the first runtime, so its warning (no device) is in that run's log.
+    if (!audio_) audio_ = std::make_unique<AudioPlayer>();
     runtime.services().provide<ScreenCapture>(std::make_shared<ShellCapture>(*this));
     runtime.setRenderHook([this, &runtime] { render(runtime); });
     // Input first in every frame, however it was started (the game loop or a console script).

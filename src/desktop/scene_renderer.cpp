@@ -140,9 +140,12 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
             items_.push_back({gpu, model, color, emission, r->castsShadow, color.a < 0.999f});
         }
     });
-    // Opaque first; within each, one run per mesh, drawn as one instanced call.
+    // Opaque first, the ground after what stands on it (what is hidden behind the truck and the
+    // props is then not shaded); one run per mesh, drawn as one instanced call.
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        return a.transparent != b.transparent ? a.transparent < b.transparent : a.mesh < b.mesh;
+        if (a.transparent != b.transparent) return a.transparent < b.transparent;
+        const bool groundA = !a.mesh->chunks.empty(), groundB = !b.mesh->chunks.empty();
+        return groundA != groundB ? groundB : a.mesh < b.mesh;
     });
     if (lights_.size() > std::size_t(shaders::kMaxLocalLights)) {
         std::partial_sort(lights_.begin(), lights_.begin() + shaders::kMaxLocalLights, lights_.end(),

@@ -10,6 +10,7 @@
 
 #include "desktop/audio_player.h"
 #include "desktop/desktop_shell.h"
+#include "desktop/window_game.h"
 #include "desktop/x_server.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
@@ -109,17 +110,21 @@ TEST(WindowSound, SourcesPlayLoopStopAndOneShotsEnd) {
     EXPECT_EQ(audio.playingCount(), 1);
 }
 
+// The game itself on a machine whose sound cannot open: it plays on, silent, after one warning.
+// (A child process: OpenAL reads its driver list once per process.)
 TEST(WindowSound, NoAudioDeviceRunsSilentWithOneWarning) {
+    ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
+    TempDir dir;
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    const std::string saved = drivers ? drivers : "";
     ::setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-    const std::size_t before = Log::capture().count("no audio device");
-    desktop::AudioPlayer audio;
-    EXPECT_FALSE(audio.available());
-    EXPECT_EQ(Log::capture().count("no audio device"), before + 1);
-    SoundScene scene;
-    scene.engine->play();
-    audio.update(scene.rt);  // nothing to play through, and no failure
-    EXPECT_EQ(audio.playingCount(), 0);
-    EXPECT_TRUE(scene.engine->isPlaying());
+    const WindowRun r = runWindowScript(dir, dir.file("store.sqlite"),
+                                        {"advance 1", "log count no audio device", "scene", "screenshot {shot}"});
+    ::setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    EXPECT_EQ(r.run.status, 0);
+    EXPECT_EQ(r.run.output, "ok\n1\nMenu\nok\nok\n");
+    ASSERT_EQ(r.shots.size(), 1u);
+    EXPECT_EQ(r.shots[0].width(), 1280);
 }
 
 }  // namespace

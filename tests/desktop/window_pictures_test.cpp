@@ -73,7 +73,8 @@ TEST_F(WindowPictures, GarageShowsTheTruckInItsStoredColour) {
 }
 
 TEST_F(WindowPictures, LevelFrameShowsSkyTerrainAndHud) {
-    const WindowRun r = run({"scene load MainLevel", "advance 1", "screenshot {shot}"});
+    // Through the menu first, as a player comes: its first run writes the view distance.
+    const WindowRun r = run({"advance 0.5", "scene load MainLevel", "advance 1", "screenshot {shot}"});
     ASSERT_EQ(r.shots.size(), 1u);
     const Picture& p = r.shots[0];
     // Sky above the horizon (between the HUD's items), blue and bright.
@@ -87,7 +88,7 @@ TEST_F(WindowPictures, LevelFrameShowsSkyTerrainAndHud) {
 }
 
 TEST_F(WindowPictures, NightSceneIsDarkerThanTheDay) {
-    const WindowRun r = run({"scene load MainLevel", "advance 1", "screenshot {shot}", "scene load MainLevelNight",
+    const WindowRun r = run({"advance 0.5", "scene load MainLevel", "advance 1", "screenshot {shot}", "scene load MainLevelNight",
                              "advance 1", "screenshot {shot}"});
     ASSERT_EQ(r.shots.size(), 2u);
     // The 3D view only: the band between the HUD's top bar and the driving buttons.

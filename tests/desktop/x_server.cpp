@@ -58,7 +58,7 @@ XServer::~XServer() {
 
 const XServer& testDisplay() {
     static XServer server;
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ::setenv("ALSOFT_DRIVERS", "null", 0);  // unless a test asked for another
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     return server;
 }
