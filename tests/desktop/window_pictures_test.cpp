@@ -110,6 +110,16 @@ TEST_F(WindowPictures, BloomSettingChangesThePicture) {
     EXPECT_GT(r.shots[0].mean(0, 0, 1, 1).luminance(), r.shots[1].mean(0, 0, 1, 1).luminance());
 }
 
+TEST_F(WindowPictures, FrameRateLabelShowsWithTheSetting) {
+    const WindowRun r = run({"prefs set-int ShowFPS 3", "scene load Menu", "advance 0.5", "screenshot {shot}",
+                             "prefs set-int ShowFPS 0", "scene load Menu", "advance 0.5", "screenshot {shot}"});
+    ASSERT_EQ(r.shots.size(), 2u);
+    // The immediate-mode label sits at the top centre, dark text on the sky.
+    const auto dark = [](const Rgb& c) { return c.luminance() < 60; };
+    EXPECT_GT(r.shots[0].fraction(0.4, 0, 0.6, 0.035, dark), 0.03);
+    EXPECT_LT(r.shots[1].fraction(0.4, 0, 0.6, 0.035, dark), 0.001);
+}
+
 TEST_F(WindowPictures, RewardedVideoThenItsToastsComeAndGo) {
     const WindowRun r = run({"frames 1", "set JsonReader IsNetAvailable true", "call AdData StartIntilizeAds", "advance 1",
                              "screenshot {shot}",  // the map, nothing over it
