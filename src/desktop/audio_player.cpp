@@ -1,3 +1,4 @@
+// OpenAL voices kept in step with the scene's audio sources.
 #include "desktop/audio_player.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The window shell: SDL window and GL context, ImGui, events into the engine's input, the frame's drawing and captures.
 #include "desktop/desktop_shell.h"
 
 #include <backends/imgui_impl_opengl3.h>
@@ -234,7 +235,8 @@ void DesktopShell::render(Runtime& runtime) {
     audio_->update(runtime);
     if (!drawn_) {
         drawn_ = true;
-        firstFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+        Log::info("first frame drawn " + std::to_string(int(ms)) + " ms after start");
     }
 }
 

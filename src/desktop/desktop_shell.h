@@ -63,13 +63,10 @@ public:
 
     void setOverlaySource(OverlaySource source) { overlays_ = std::move(source); }
     void toggleFullscreen();
-    AudioPlayer& audio() { return *audio_; }
     const SceneRenderer& scene() const { return *scene_; }
     // The window's drawable size in pixels.
     int width() const { return width_; }
     int height() const { return height_; }
-    // Milliseconds from process start to the first drawn frame; -1 before it.
-    double firstFrameMs() const { return firstFrameMs_; }
 
 private:
     DesktopShell() = default;
@@ -96,7 +93,6 @@ private:
     bool paused_ = false;
     bool drawn_ = false;
     bool closed_ = false;
-    double firstFrameMs_ = -1;
 };
 
 }  // namespace th::desktop

@@ -1,3 +1,4 @@
+// Keyboard keys and game controllers into the engine's axes, keys and acceleration.
 #include "desktop/device_input.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Shader compile and link with the driver's messages; uniform locations cached by name.
 #include "desktop/gl_program.h"
 
 #include <vector>

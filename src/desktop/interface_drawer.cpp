@@ -1,3 +1,4 @@
+// The engine's widgets, immediate-mode labels and the platform overlays, on ImGui draw lists.
 #include "desktop/interface_drawer.h"
 
 #include <epoxy/gl.h>

@@ -1,3 +1,4 @@
+// The unit shapes made in code, and ground grids in chunks with three levels of detail.
 #include "desktop/mesh_library.h"
 
 #include <algorithm>
@@ -178,11 +179,6 @@ MeshData groundGrid(const HeightfieldData& h, std::vector<GroundChunk>& chunks) 
 }
 
 }  // namespace
-
-void GpuMesh::draw() const {
-    glBindVertexArray(vao);
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
-}
 
 
 

@@ -24,7 +24,6 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     std::vector<GroundChunk> chunks;  // ground grids only; indices are stored chunk by chunk
-    void draw() const;
 };
 
 class MeshLibrary {

@@ -1,3 +1,4 @@
+// Mouse presses into the engine's pointer, button presses, toggle flips and slider drags.
 #include "desktop/pointer_router.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Scene targets (8-bit, half-float, multisampled), the bloom chain and the tone-mapping composite.
 #include "desktop/post_process.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Quality presets and the display settings read from the store.
 #include "desktop/render_settings.h"
 
 #include <algorithm>

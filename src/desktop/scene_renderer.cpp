@@ -1,3 +1,4 @@
+// The scene pass: what to draw from the objects, the shadow map, instanced meshes, the sky.
 #include "desktop/scene_renderer.h"
 
 #include <algorithm>

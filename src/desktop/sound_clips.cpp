@@ -1,3 +1,4 @@
+// Synthesised game sounds: engine, horn, release, alarm, ambience, pick-up, and a default chime.
 #include "desktop/sound_clips.h"
 
 #include <algorithm>

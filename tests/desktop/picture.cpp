@@ -1,3 +1,4 @@
+// Reading a PNG and measuring regions of it.
 #include "desktop/picture.h"
 
 #include <stb_image.h>

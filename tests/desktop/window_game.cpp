@@ -1,3 +1,4 @@
+// The game binary in its window, driven by a script whose screenshots are read back.
 #include "desktop/window_game.h"
 
 #include <fstream>

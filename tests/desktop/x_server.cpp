@@ -1,3 +1,4 @@
+// Xvfb on a free display number (-displayfd), or the display ./test hands over.
 #include "desktop/x_server.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// Ground surfaces from the terrain: sand at the shore, rock on slopes, roads from the route data.
 #include "content/look/ground_look.h"
 
 #include <algorithm>
