@@ -131,6 +131,26 @@ TEST(WindowKeyboard, ArrowKeysDriveAndTurnTheTruck) {
     EXPECT_EQ(game.command("quit"), "ok");
 }
 
+// The mouse on the touch controls through the X server: holding the throttle drives, letting go
+// stops driving.
+TEST(WindowMouse, HoldingTheThrottleDrivesAndLettingGoStops) {
+    ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
+    TempDir dir;
+    LiveGame game(dir);
+    ASSERT_EQ(game.command("advance 0.5"), "ok");  // the menu's first run
+    ASSERT_EQ(game.command("scene load MainLevel"), "ok");
+    ASSERT_EQ(game.command("advance 1"), "ok");
+    ASSERT_EQ(xdotool("search --sync --name Trailhaul windowfocus --sync"), 0);
+    // Canvas/MobileControls/Throttle is {1690, 740, 190, 300}: its middle at 1280x720.
+    ASSERT_EQ(xdotool("search --name Trailhaul mousemove --window %1 1190 593 mousedown 1"), 0);
+    ASSERT_EQ(game.command("advance 1.5"), "ok");
+    EXPECT_EQ(game.command("get InputSystem motorInput"), "float 1");
+    ASSERT_EQ(xdotool("mouseup 1"), 0);
+    ASSERT_EQ(game.command("frames 2"), "ok");
+    EXPECT_EQ(game.command("get InputSystem motorInput"), "float 0");
+    EXPECT_EQ(game.command("quit"), "ok");
+}
+
 // The window closing (SDL turns a close request, or SIGTERM, into a quit) ends the game with
 // the store committed.
 TEST(WindowLife, ClosingTheWindowQuitsWithTheStoreCommitted) {
