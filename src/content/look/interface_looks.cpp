@@ -3,6 +3,7 @@
 // cards. Icons get their colour by sprite. Only images still at the default white are touched,
 // so colours a behaviour or a builder chose stay.
 #include <set>
+#include <utility>
 #include <string>
 
 #include "content/look/looks.h"
@@ -47,8 +48,28 @@ void dress(SceneObject& object) {
     for (const auto& child : object.children()) dress(*child);
 }
 
+// The driving buttons carry no text of their own; these say what each does.
+void labelDrivingButtons(SceneObject& canvasRoot) {
+    static const std::pair<const char*, const char*> kLabels[] = {
+        {"MobileControls/Throttle", "GAS"},   {"MobileControls/Brake", "BRAKE"}, {"MobileControls/Horn", "HORN"},
+        {"MobileControls/Arrows/Left", "<"}, {"MobileControls/Arrows/Right", ">"},
+    };
+    for (const auto& [path, label] : kLabels) {
+        SceneObject* object = canvasRoot.findPath(path);
+        Button* button = object ? object->get<Button>() : nullptr;
+        if (!button || object->child("Label")) continue;
+        Text& text = object->createChild("Label").add<Text>();
+        text.rect = button->rect;
+        text.text = label;
+        text.fontSize = 40;
+    }
+}
+
 }  // namespace
 
-void dressInterface(SceneObject& canvasRoot) { dress(canvasRoot); }
+void dressInterface(SceneObject& canvasRoot) {
+    labelDrivingButtons(canvasRoot);
+    dress(canvasRoot);
+}
 
 }  // namespace th::content::look
