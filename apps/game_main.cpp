@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "content/engagement/engagement_services.h"
 #include "content/game_content.h"
 #include "content/level/headless_play.h"
 #include "content/menu/menu_autoplay.h"
@@ -14,6 +17,7 @@
 #include "engine/runtime.h"
 #include "engine/store_path.h"
 #include "game_window.h"
+#include "platform/operator_settings.h"
 
 namespace {
 
@@ -24,6 +28,7 @@ struct GameOptions {
     bool verbose = false;
     bool help = false;
     bool fromMenu = false;  // start at the first scene and play the menu before and after the level
+    std::string settingsPath;  // --settings: read last, over the user's and $TRAILHAUL_SETTINGS
 };
 
 const char* kUsage =
@@ -34,6 +39,7 @@ const char* kUsage =
     "                        prints a 'menu:' line before the result and a 'map: coins=N unlocked=U\n"
     "                        next=open|locked best=MM:SS' line after it\n"
     "  --store PATH          preferences store file (default: $TRAILHAUL_STORE, else the data folder)\n"
+    "  --settings PATH       operator settings file, read over the user's and $TRAILHAUL_SETTINGS\n"
     "  --time-limit SECONDS  simulated seconds before the run ends as stuck (default 900)\n"
     "  --verbose             warnings and information to standard error too (errors always)\n"
     "Prints one line: 'result: finished level=L truck=T time=MM:SS best=MM:SS coins=N unlocked=U'\n"
@@ -59,6 +65,8 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, std::string& erro
             options.fromMenu = true;
         } else if (arg == "--store") {
             if (!value(options.storePath)) return std::nullopt;
+        } else if (arg == "--settings") {
+            if (!value(options.settingsPath)) return std::nullopt;
         } else if (arg == "--time-limit") {
             std::string text;
             if (!value(text)) return std::nullopt;
@@ -130,15 +138,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     th::Log::setStderr(options->verbose);
+    // A bad settings file is an error line, which always reaches standard error.
+    const auto settings = std::make_shared<th::OperatorSettings>(th::loadOperatorSettings(options->settingsPath));
     if (options->fromMenu) {
         th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
+        runtime.services().provide<th::OperatorSettings>(settings);
         th::content::installGame(runtime);
+        th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
         th::content::HeadlessPlayOptions play;
         play.timeLimitSeconds = options->timeLimit;
         return withStoreStatus(runtime, playFromMenu(runtime, play));
     }
     th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
+    runtime.services().provide<th::OperatorSettings>(settings);
     th::content::installGame(runtime);
+    th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
     th::content::HeadlessPlayOptions play;
     play.timeLimitSeconds = options->timeLimit;
     play.throughMenu = true;  // build index 0 and the menu's first-run step, as a start

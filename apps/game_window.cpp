@@ -12,12 +12,14 @@
 #include <thread>
 
 #include "console/console_session.h"
+#include "content/engagement/engagement_services.h"
 #include "content/game_content.h"
 #include "desktop/desktop_shell.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/store_path.h"
 #include "platform/headless_platform.h"
+#include "platform/operator_settings.h"
 
 namespace th::game {
 namespace {
@@ -27,6 +29,7 @@ constexpr int kStoreNotSaved = 3;
 struct WindowGameOptions {
     desktop::WindowOptions window;
     std::string storePath;
+    std::string settingsPath;  // --settings: read last, over the user's and $TRAILHAUL_SETTINGS
     std::string screenshotPath;  // written after `frames` frames, then the game ends
     int frames = 1;
     bool framesGiven = false;
@@ -36,7 +39,7 @@ struct WindowGameOptions {
 };
 
 const char* kWindowUsage =
-    "usage: trailhaul [--store PATH] [--script FILE] [--screenshot PATH [--frames N]] [--size WxH]\n"
+    "usage: trailhaul [--store PATH] [--settings PATH] [--script FILE] [--screenshot PATH [--frames N]] [--size WxH]\n"
     "                 [--fullscreen] [--no-vsync] [--verbose] [--headless ...]\n"
     "  --script FILE      run a console script first (replies on standard output); `screenshot PATH`\n"
     "                     in the script writes a picture then and there; `quit` ends the game\n"
@@ -45,6 +48,7 @@ const char* kWindowUsage =
     "  --size WxH         window size (default 1280x720)\n"
     "  --fullscreen       start full screen (F11 toggles)\n"
     "  --no-vsync         do not wait for the display's refresh (frames are still paced)\n"
+    "  --settings PATH    operator settings file, read over the user's and $TRAILHAUL_SETTINGS\n"
     "  --headless         play without a window (see --headless --help)\n";
 
 std::optional<WindowGameOptions> parse(int argc, char** argv, std::string& error) {
@@ -62,6 +66,8 @@ std::optional<WindowGameOptions> parse(int argc, char** argv, std::string& error
         std::string text;
         if (arg == "--store") {
             if (!value(o.storePath)) return std::nullopt;
+        } else if (arg == "--settings") {
+            if (!value(o.settingsPath)) return std::nullopt;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshotPath)) return std::nullopt;
         } else if (arg == "--script") {
@@ -197,9 +203,13 @@ std::optional<int> runWindowGame(int argc, char** argv) {
     auto platform = std::make_shared<HeadlessPlatform>(std::string(assets && *assets ? assets : TRAILHAUL_ASSETS_DIR) + "/ads");
     auto toasts = std::make_shared<ToastOverlay>();
     platform->toasts = toasts;
+    // A bad settings file is an error line, which always reaches standard error.
+    const auto settings = std::make_shared<OperatorSettings>(loadOperatorSettings(options->settingsPath));
     console::ConsoleSession session(resolveStorePath(options->storePath), [&](Runtime& rt) {
         platform->install(rt);
+        rt.services().provide<OperatorSettings>(settings);
         content::installGame(rt);
+        content::provideEngagementServices(rt, content::EngagementMode::Desktop);
         shell->attach(rt);
     });
     shell->setOverlaySource([&session, platform, toasts](desktop::OverlayState& state) {

@@ -3,10 +3,18 @@ trailhaul_packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev ca-certificates  # web requests (remote data, backend, pictures)
+  libcpp-httplib-dev  # the dev server
+  libstb-dev  # picture decoding
+  libsystemd-dev  # the device id, derived from the machine id per application
   # asset-file fuzz targets (libFuzzer) and the ThreadSanitizer runtime for the threaded tests
   clang-14 libclang-rt-14-dev libtsan2
+  # engagement services: SMTP/HTTP client, MQTT push client, desktop notifications
+  libmosquitto-dev libnotify-dev libnotify-bin
+  # engagement test peers: SMTP server, MQTT broker, test certificates, a desktop notification server
+  python3-aiosmtpd mosquitto openssl dbus-daemon python3-dbus python3-gi
   # the window: SDL2, OpenGL (libepoxy, Mesa with EGL), Dear ImGui, OpenAL Soft, stb, the font
-  libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev libgl-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
+  libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libgl-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
   # tests of the window: a virtual X server, keyboard input sent to it
   xvfb xauth xdotool
 )

@@ -57,6 +57,10 @@ void addPrefsCommands(CommandTable& table);       // prefs
 void addInputCommands(CommandTable& table);       // input
 void addLogCommands(CommandTable& table);         // log
 void addScreenCommands(CommandTable& table);      // screenshot
+void addEngagementCommands(CommandTable& table);  // reminders, push, mail, analytics
+void addSettingsCommands(CommandTable& table);    // settings
+void addDeviceCommands(CommandTable& table);      // device id
+void addWaitCommands(CommandTable& table);        // wait (real time)
 void addAdCommands(CommandTable& table);          // ads, analytics, toasts, dialogs, dialog, links, app
 
 // Helpers shared by the groups.

@@ -8,10 +8,13 @@
 #include <string_view>
 
 #include "console/demo_scenes.h"
+#include "content/engagement/engagement_services.h"
 #include "content/game_content.h"
 #include "platform/headless_platform.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/store_path.h"
+#include "platform/operator_settings.h"
 
 namespace th::console {
 
@@ -23,6 +26,7 @@ const char* usageText() {
            "  --strict           exit with status 1 at the first error\n"
            "  --verbose          copy warnings and information to standard error (errors always)\n"
            "  --scene-set NAME   game (default) or test, a small built-in demo scene set\n"
+           "  --settings PATH    operator settings file, read over the user's and $TRAILHAUL_SETTINGS\n"
            "  --help             this text\n";
 }
 
@@ -50,6 +54,12 @@ std::optional<ConsoleOptions> parseOptions(int argc, const char* const* argv, st
                 error = "--store needs a file path";
                 return std::nullopt;
             }
+        } else if (arg == "--settings") {
+            if (!value(options.settingsPath)) return std::nullopt;
+            if (options.settingsPath.empty()) {
+                error = "--settings needs a file path";
+                return std::nullopt;
+            }
         } else if (arg == "--scene-set") {
             if (!value(options.sceneSet)) return std::nullopt;
             if (!installerFor(options.sceneSet)) {
@@ -70,6 +80,13 @@ std::optional<ConsoleOptions> parseOptions(int argc, const char* const* argv, st
     return options;
 }
 
+ConsoleSession::Installer withSettings(std::shared_ptr<OperatorSettings> settings, ConsoleSession::Installer install) {
+    return [settings = std::move(settings), install = std::move(install)](Runtime& rt) {
+        rt.services().provide<OperatorSettings>(settings);
+        if (install) install(rt);
+    };
+}
+
 ConsoleSession::Installer installerFor(const std::string& sceneSet) {
     if (sceneSet == "game") {
         // One platform for the whole session: its records (toasts, links, ad calls) outlive
@@ -80,6 +97,7 @@ ConsoleSession::Installer installerFor(const std::string& sceneSet) {
         return [platform](Runtime& rt) {
             platform->install(rt);
             content::installGame(rt);
+            content::provideEngagementServices(rt, content::EngagementMode::Headless);
         };
     }
     if (sceneSet == "test") return [](Runtime& rt) { installDemoScenes(rt); };
@@ -122,7 +140,9 @@ int consoleMain(int argc, const char* const* argv) {
     Log::setStderr(options->verbose);
     // A reader that goes away must not kill the process before the store is committed.
     std::signal(SIGPIPE, SIG_IGN);
-    ConsoleSession session(resolveStorePath(options->storePath), installerFor(options->sceneSet));
+    // Read once: a restart is a new process on the same store and the same settings.
+    auto settings = std::make_shared<OperatorSettings>(loadOperatorSettings(options->settingsPath));
+    ConsoleSession session(resolveStorePath(options->storePath), withSettings(settings, installerFor(options->sceneSet)));
     const int status = runLines(session, script.is_open() ? script : std::cin, std::cout, options->strict);
     session.quit();  // the store is committed before the process ends
     return status;

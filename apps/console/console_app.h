@@ -2,10 +2,15 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "console/console_session.h"
+
+namespace th {
+struct OperatorSettings;
+}
 
 namespace th::console {
 
@@ -13,6 +18,7 @@ struct ConsoleOptions {
     std::string storePath;   // --store, else $TRAILHAUL_STORE, else the user's data folder
     std::string scriptPath;  // empty: standard input
     std::string sceneSet = "game";
+    std::string settingsPath;  // --settings: read last, over the user's and $TRAILHAUL_SETTINGS
     bool strict = false;   // stop with status 1 at the first error
     bool verbose = false;  // log lines to standard error too
     bool help = false;
@@ -24,6 +30,8 @@ const char* usageText();
 // How the named scene set registers its scenes: "game" (the real content) or "test" (the demo
 // scenes). Empty when the name is unknown.
 ConsoleSession::Installer installerFor(const std::string& sceneSet);
+// Hands the operator settings to each new runtime before the scenes are installed.
+ConsoleSession::Installer withSettings(std::shared_ptr<OperatorSettings> settings, ConsoleSession::Installer install);
 
 // Feeds each line of in to the session and writes each answer to out, flushed at once.
 // Returns the exit status: 0, or 1 when strict and a command failed or when out cannot be written.

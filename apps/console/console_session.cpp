@@ -62,7 +62,11 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addInputCommands(commands_);
     addLogCommands(commands_);
     addScreenCommands(commands_);
+    addSettingsCommands(commands_);
+    addDeviceCommands(commands_);
+    addWaitCommands(commands_);
     addAdCommands(commands_);
+    addEngagementCommands(commands_);  // after the ad commands: `analytics queue` joins `analytics`
     TypeRegistry::global().resetAllStatics();
     start();
 }

@@ -19,7 +19,7 @@ std::string AdData::needExternalAd;
 std::string AdData::MenuAdUrl;
 std::string AdData::MenuAd2Url;
 std::string AdData::MenuAdImage;
-std::string AdData::MenuAd_Image;
+Sprite AdData::MenuAd_Image;
 std::string AdData::GameToDownload;
 float AdData::AddDelay;
 float AdData::AddDelay_lf;
@@ -60,7 +60,7 @@ void AdData::resetConfiguration() {
     MenuAdUrl = "false";
     MenuAd2Url = " ";
     MenuAdImage = "false";
-    MenuAd_Image.clear();
+    MenuAd_Image = nullptr;
     GameToDownload = "false";
     AddDelay = 1.0f;
     AddDelay_lf = 1.0f;

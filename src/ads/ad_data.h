@@ -8,6 +8,7 @@
 
 #include "ads/ads_new_manger.h"
 #include "engine/describe.h"
+#include "engine/sprite.h"
 
 namespace th {
 
@@ -27,8 +28,8 @@ public:
     static std::string MenuAdUrl;
     static std::string MenuAd2Url;
     static std::string MenuAdImage;
-    // The downloaded promotion picture: the file it was stored in, empty while there is none.
-    static std::string MenuAd_Image;
+    // The downloaded promotion picture; empty while there is none.
+    static Sprite MenuAd_Image;
     static std::string GameToDownload;
     static float AddDelay;     // level-complete ad delay, and the interstitial re-request delay
     static float AddDelay_lf;  // level-fail ad delay

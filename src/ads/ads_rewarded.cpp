@@ -50,9 +50,9 @@ void Ads_NewManger::RequestRewardBasedVideo() {
 }
 
 void Ads_NewManger::FinalResult_reward() {
-    MyToast::show("Reward Ad Done " + std::string(RewardAdCall::name(RewardAdd)));
+    MyToast::show("Reward Ad Done " + RewardAdCall::name(RewardAdd));
     if (Resultmanager* results = Resultmanager::mee.get()) results->VideoReward(RewardAdd);
-    else Log::warning("Ads_NewManger: no Resultmanager to pay " + std::string(RewardAdCall::name(RewardAdd)));
+    else Log::warning("Ads_NewManger: no Resultmanager to pay " + RewardAdCall::name(RewardAdd));
 }
 
 // --- googleads rewarded video ---

@@ -27,6 +27,9 @@ public:
     void Close() {
         if (SceneObject* pop = D_pop.get()) pop->setActive(false);
     }
+    // Registered as it comes to life, so a level-select request made while its scene opens
+    // finds it; and again before its first frame, so the instance that started last holds it.
+    void onCreate() override { _instance = ref<DiscountPopHandler>(); }
     void onStart() override { _instance = ref<DiscountPopHandler>(); }
 };
 

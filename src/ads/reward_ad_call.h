@@ -2,7 +2,7 @@
 // reward type it defines is shared by the ad adapters and the level's reward handling.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "engine/describe.h"
 
@@ -14,8 +14,14 @@ public:
     // Stored and passed as a 32-bit integer.
     enum RewardType_enum : int { Coins_reward = 0, Health_reward = 1 };
 
-    static constexpr std::string_view name(RewardType_enum type) {
-        return type == Health_reward ? "Health_reward" : "Coins_reward";
+    // The member's name; a value without a member (a stored or passed integer) reads as its
+    // number, so a toast never names a reward that is not paid.
+    static std::string name(RewardType_enum type) {
+        switch (type) {
+            case Coins_reward: return "Coins_reward";
+            case Health_reward: return "Health_reward";
+        }
+        return std::to_string(int(type));
     }
 
     static void describe(TypeBuilder<RewardAdCall>& b) {

@@ -7,7 +7,11 @@
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
 #include "engine/runtime.h"
+#include "engine/web_request.h"
 #include "kit/assets.h"
+#include "platform/game_backend.h"
+#include "platform/installed_packages.h"
+#include "platform/operator_settings.h"
 
 namespace th::content {
 
@@ -15,6 +19,13 @@ void installGame(th::Runtime& runtime) {
     // The data files of this source tree, unless the environment names another folder.
     const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
     if (!assets || !*assets) kit::setAssetsDir(TRAILHAUL_ASSETS_DIR);
+    const OperatorSettings& settings = operatorSettings(runtime);
+    runtime.web().setTimeouts({settings.httpConnectTimeout, settings.httpTimeout});
+    // Real clients unless the caller (a test) provided its own.
+    if (!runtime.services().find<GameBackend>())
+        runtime.services().provide<GameBackend>(std::make_shared<HttpGameBackend>(runtime.web(), settings.backendUrl));
+    if (!runtime.services().find<InstalledPackages>())
+        runtime.services().provide<InstalledPackages>(std::make_shared<DesktopEntryPackages>());
     registerGameTypes();
     runtime.addScene(std::string(kFirstScene), kFirstSceneIndex, buildFirstScene);
     runtime.addScene(std::string(kMenuScene), kMenuSceneIndex, buildMenuScene);

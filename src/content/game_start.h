@@ -11,8 +11,8 @@ class Runtime;
 namespace th::content {
 
 // From any scene to the menu, past the menu's first frame. On the first scene the runtime runs
-// a few frames for it to open the menu by itself; from any other scene (or a first scene that
-// waits for more) the menu is loaded. False, and why in error, when the menu did not open.
+// frames (up to a few seconds of real time, closing a promotion panel) for the remote data to
+// open the menu; from any other scene (or a first scene that waits for more) the menu is loaded. False, and why in error, when the menu did not open.
 bool reachMenu(Runtime& runtime, std::string* error = nullptr);
 
 // Loads and builds build index 0, then reaches the menu as above.

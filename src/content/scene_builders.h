@@ -7,7 +7,7 @@ class Runtime;
 
 namespace th::content {
 
-// Build index 0: the splash, which opens the menu on its first frame, and the persistent ad object.
+// Build index 0: the splash, the persistent ad object and the remote data start-up.
 void buildFirstScene(Runtime& runtime);
 // Build index 1: level map, garage, upgrades, settings.
 void buildMenuScene(Runtime& runtime);

@@ -68,6 +68,30 @@ Rect shownRect(const Widget& widget) {
     return r;
 }
 
+std::vector<std::string> InterfaceDrawer::wrap(const std::string& value, float size, float width) const {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto fits = [&](const std::string& t) { return font_->CalcTextSizeA(size, 1e9f, 0, t.c_str()).x <= width; };
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (line.empty() || fits(joined)) {
+            line = joined;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+        word.clear();
+    };
+    for (char c : value) {
+        if (c == ' ') flushWord();
+        else word += c;
+    }
+    flushWord();
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 void InterfaceDrawer::text(ImDrawList& list, const std::string& value, float size, float x0, float y0, float x1, float y1,
                            unsigned color, bool centred) {
     if (value.empty()) return;
@@ -151,11 +175,18 @@ void InterfaceDrawer::drawOverlays(const OverlayState& overlays, ImDrawList& lis
     }
     if (overlays.dialog.open) {
         list.AddRectFilled({0, 0}, {w, h}, IM_COL32(0, 0, 0, 140));
-        const float x0 = mapping_.toWindowX(560), y0 = mapping_.toWindowY(340);
-        const float x1 = mapping_.toWindowX(1360), y1 = mapping_.toWindowY(740);
+        const float x0 = mapping_.toWindowX(460), y0 = mapping_.toWindowY(340);
+        const float x1 = mapping_.toWindowX(1460), y1 = mapping_.toWindowY(740);
         list.AddRectFilled({x0, y0}, {x1, y1}, IM_COL32(245, 245, 248, 255), 14 * s);
         text(list, overlays.dialog.title, 44 * s, x0, y0 + 20 * s, x1, y0 + 100 * s, IM_COL32(20, 20, 30, 255), true);
-        text(list, overlays.dialog.message, 32 * s, x0, y0 + 110 * s, x1, y0 + 230 * s, IM_COL32(50, 50, 60, 255), true);
+        // The message, word-wrapped inside the panel, each line centred.
+        const float size = 32 * s, lineHeight = size * 1.25f;
+        const std::vector<std::string> lines = wrap(overlays.dialog.message, size, x1 - x0 - 80 * s);
+        float y = y0 + 170 * s - lineHeight * float(lines.size()) * 0.5f;
+        for (const std::string& line : lines) {
+            text(list, line, size, x0, y, x1, y + lineHeight, IM_COL32(50, 50, 60, 255), true);
+            y += lineHeight;
+        }
         hits_.dialogOpen = true;
         const float by0 = y1 - 130 * s, by1 = y1 - 40 * s;
         const float yes[4] = {mapping_.toWindowX(1000), by0, mapping_.toWindowX(1300), by1};

@@ -49,6 +49,8 @@ public:
 private:
     void drawWidget(Widget& widget, ImDrawList& list);
     void drawOverlays(const OverlayState& overlays, ImDrawList& list);
+    // Words of value in lines no wider than width at this size (a long word stands alone).
+    std::vector<std::string> wrap(const std::string& value, float size, float width) const;
     void text(ImDrawList& list, const std::string& text, float size, float x0, float y0, float x1, float y1, unsigned color,
               bool centred);
 

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs_store.h"
+#include "engine/web_request.h"
 
 namespace th {
 
@@ -17,7 +18,15 @@ Runtime::Runtime(std::unique_ptr<PrefsStore> prefs, Services services)
     if (!prefs_) prefs_ = PrefsStore::inMemory();
 }
 
-Runtime::~Runtime() { shutdown(); }
+Runtime::~Runtime() {
+    shutdown();
+    web_.reset();
+}
+
+WebClient& Runtime::web() {
+    if (!web_) web_ = std::make_unique<WebClient>(mainThread_);
+    return *web_;
+}
 
 // The frame, in the one order every part of the game relies on.
 void Runtime::frame(Nanos realDelta) {
@@ -132,6 +141,7 @@ void Runtime::shutdown() {
     routines_.clear();
     delayed_.clear();
     frameStartHooks_.clear();
+    services_.clear();
     prefs_->quit();
 }
 

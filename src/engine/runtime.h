@@ -25,6 +25,7 @@
 namespace th {
 
 class PrefsStore;
+class WebClient;
 
 using SceneBuilder = std::function<void(Runtime&)>;
 
@@ -96,6 +97,8 @@ public:
     Input& input() { return input_; }
     PrefsStore& prefs() { return *prefs_; }
     MainThreadQueue& mainThread() { return mainThread_; }
+    // Web requests, completed through the main-thread queue; the worker starts on first use.
+    WebClient& web();
     ImmediateGui& gui() { return gui_; }
     AppSettings& app() { return app_; }
     Services& services() { return services_; }
@@ -180,6 +183,8 @@ private:
     std::uint64_t colliderIds_ = 0;
     std::uint64_t creations_ = 0;
     std::uint64_t hierarchyEpoch_ = 0;
+    // Last, so its worker stops before the queue it posts to goes away.
+    std::unique_ptr<WebClient> web_;
 };
 
 // Walks the active components of type T (behaviours only when enabled); visit returns false to stop.

@@ -20,6 +20,10 @@ public:
         return it == entries_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
+    // Releases every facility (the runtime's quit), so background workers stop while the
+    // main-thread queue they post to still exists.
+    void clear() { entries_.clear(); }
+
 private:
     // Keyed by the exact interface type, so the cast back is always to the stored type.
     std::map<std::type_index, std::shared_ptr<void>> entries_;

@@ -1,12 +1,15 @@
 // UI widget models: state only. The desktop renderer draws them and turns clicks into presses.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/component.h"
 #include "engine/event.h"
 
 namespace th {
+
+struct SpriteDef;
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
@@ -37,6 +40,9 @@ class Image : public Widget {
     TH_COMPONENT(Image)
 public:
     std::string sprite;
+    // The picture shown when it comes from a download rather than from the game's own art;
+    // sprite then holds its name.
+    std::shared_ptr<const SpriteDef> picture;
     Color color;
     float fillAmount = 1.0f;  // 0..1, for radial or bar fills
     std::string stateReading() const override;

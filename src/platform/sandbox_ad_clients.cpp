@@ -23,9 +23,10 @@ std::shared_ptr<GoogleInterstitial> SandboxAdWorld::Google::createInterstitial(c
     return ad;
 }
 
-std::shared_ptr<GoogleBanner> SandboxAdWorld::Google::createBanner(const std::string&, BannerSize, BannerPosition) {
+std::shared_ptr<GoogleBanner> SandboxAdWorld::Google::createBanner(const std::string&, BannerSize size,
+                                                                   BannerPosition position) {
     world_.record(AdNetwork::googleads, "banner.create");
-    auto banner = std::make_shared<GoogleBannerAd>(world_);
+    auto banner = std::make_shared<GoogleBannerAd>(world_, size, position);
     lastBanner_ = banner;
     bannerCreated_ = true;
     return banner;
@@ -51,7 +52,7 @@ std::string SandboxAdWorld::Google::bannerState() const {
     if (!banner) return bannerCreated_ ? "destroyed" : "none";
     switch (banner->state()) {
         case GoogleBannerAd::State::Loading: return "loading";
-        case GoogleBannerAd::State::Shown: return "shown bottom-centre 320x50";
+        case GoogleBannerAd::State::Shown: return "shown " + banner->placement();
         case GoogleBannerAd::State::Destroyed: return "destroyed";
         default: return "none";
     }
@@ -129,6 +130,14 @@ void SandboxAdWorld::GoogleRewarded::show() {
             if (e.started) e.started();
         }
     });
+}
+
+std::string SandboxAdWorld::GoogleBannerAd::placement() const {
+    const char* where = "";
+    switch (position_) {
+        case BannerPosition::BottomCenter: where = "bottom-centre"; break;
+    }
+    return std::string(where) + " " + std::to_string(size_.width) + "x" + std::to_string(size_.height);
 }
 
 void SandboxAdWorld::GoogleBannerAd::load(const AdRequest&) {

@@ -61,14 +61,19 @@ private:
 class SandboxAdWorld::GoogleBannerAd : public GoogleBanner, public std::enable_shared_from_this<GoogleBannerAd> {
 public:
     enum class State { Created, Loading, Shown, Failed, Destroyed };
-    explicit GoogleBannerAd(SandboxAdWorld& world) : world_(world) {}
+    GoogleBannerAd(SandboxAdWorld& world, BannerSize size, BannerPosition position)
+        : world_(world), size_(size), position_(position) {}
     void load(const AdRequest& request) override;
     void destroy() override;
     bool destroyed() const override { return state_ == State::Destroyed; }
     State state() const { return state_; }
+    // Where it shows and how big, as it was created: "bottom-centre 320x50".
+    std::string placement() const;
 
 private:
     SandboxAdWorld& world_;
+    BannerSize size_;
+    BannerPosition position_;
     State state_ = State::Created;
 };
 

@@ -94,9 +94,10 @@ public:
     bool finish();
     // The player skips the rewarded video on screen.
     bool skip();
-    // "none", "loading", "shown bottom-centre 320x50" or "destroyed": the banner created last.
+    // "none", "loading", "shown POSITION WIDTHxHEIGHT" (as it was created, e.g. "shown
+    // bottom-centre 320x50") or "destroyed": the banner created last.
     std::string bannerState() const;
-    // Whether a 320x50 banner is on screen at the bottom centre (what the window draws).
+    // Whether the banner created last is on screen (what the window draws).
     bool bannerShown() const { return ready(AdNetwork::googleads, AdKind::banner); }
     // Client operations asked since the last clear, as NETWORK.OPERATION.
     const std::vector<std::string>& calls() const { return calls_; }

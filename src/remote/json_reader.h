@@ -1,33 +1,48 @@
-// The remote game-data reader as the first scene carries it until the download is built: its
-// registered instance, a start that does nothing yet, and the network flag, which stays false.
+// Remote game data: downloads this game's data document at start-up, applies it to the ad
+// policy's configuration, decides whether the network counts as available, and leaves the first
+// scene for the menu, or through the menu promotion with the common document.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/describe.h"
+#include "remote/remote_document.h"
 
 namespace th {
+
+class WebRequest;
 
 class JsonReader : public Behaviour {
     TH_BEHAVIOUR(JsonReader)
 public:
-    static void describe(TypeBuilder<JsonReader>& b) {
-        b.staticField("_instance", &_instance)
-            .staticField("IsNetAvailable", &IsNetAvailable)
-            .op("StartData", &JsonReader::StartData)
-            .statics([] {
-                _instance = {};
-                IsNetAvailable = false;
-            });
-    }
+    static void describe(TypeBuilder<JsonReader>& b);
+    static void resetStatics();
 
     static Ref<JsonReader> _instance;
-    // True once a game-data document has arrived; the ad networks start only then.
+    // True once the game data document arrived without a transport error; false after one.
     static bool IsNetAvailable;
 
-    // Starts the game-data download and returns at once.
-    void StartData();
+    // Addresses of the two documents; the first scene sets them from the operator settings.
+    std::string Json_MGameUrl;
+    std::string Json_CommonUrl;
 
-    // Registered at creation, so the ad policy beside it finds it before the first frame.
-    void onCreate() override { _instance = ref<JsonReader>(); }
+    void onCreate() override;
+
+    // Starts DownloadGameData and returns at once.
+    void StartData();
+    Routine DownloadGameData();
+    Routine DownloadCommonGameData();
+
+private:
+    enum class Document { Game, Common };
+    // Walks the body, applying the table of the document; false when processing stopped.
+    bool applyDocument(const std::string& body, Document which);
+    void logDownloadError(const WebRequest& request);
+    // Where the start-up goes when a document did not lead anywhere: the menu, ads started.
+    void leaveForMenu();
+    void hideLogo();
+    void loadMenu();
 };
 
 }  // namespace th

@@ -1,5 +1,8 @@
-// The rating popup's registered instance and the popup object the ad policy activates.
+// The rating prompt: five stars, submit and close. A high rating (4 or 5) opens the game's store
+// page, stores "rated" and mails the makers; a close after a lower choice mails a skip report.
 #pragma once
+
+#include <vector>
 
 #include "engine/describe.h"
 
@@ -8,15 +11,29 @@ namespace th {
 class RateManager : public Behaviour {
     TH_BEHAVIOUR(RateManager)
 public:
-    static void describe(TypeBuilder<RateManager>& b) {
-        b.field("Rateobjj", &RateManager::Rateobjj).staticField("mee", &mee).statics([] { mee = {}; });
-    }
+    static void describe(TypeBuilder<RateManager>& b);
 
     static Ref<RateManager> mee;
-    // The whole popup; inactive until the ad policy activates it.
-    ObjectRef Rateobjj;
+    // Stars last chosen in this process, 1..5; 0 until a first choice. Outlives the popup.
+    static int RateCountt;
 
-    void onStart() override { mee = ref<RateManager>(); }
+    std::vector<Ref<Image>> starImage;  // the five stars, first star first
+    Ref<Button> submitBtns;
+    ObjectRef RateHolder;  // the star panel inside the popup
+    ObjectRef Rateobjj;    // the whole popup; the ad policy activates it
+
+    void onCreate() override;
+
+    // Star num (0..4) was pressed.
+    void RateCount(int num);
+    void OnSubmitRate();
+    void CloseRate();
+
+    static constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1.f};
+    static constexpr Color kWhite{1.f, 1.f, 1.f, 1.f};
+
+private:
+    void sendFeedback(const std::string& body);
 };
 
 }  // namespace th

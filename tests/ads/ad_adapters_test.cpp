@@ -8,6 +8,7 @@
 
 #include "ad_fixture.h"
 #include "ads/reward_ad_call.h"
+#include "engine/log.h"
 #include "engine/runtime.h"
 
 namespace th::test {
@@ -213,12 +214,58 @@ TEST_F(AdAdaptersTest, HealthVideoFromGoogleAloneToastsItsType) {
     EXPECT_EQ(count("googleads.rewarded.load"), 1u);
 }
 
+TEST_F(AdAdaptersTest, RewardedVideoEventsWriteTheirLinesInOrder) {
+    // Every line of the two networks whose rewarded events are logged, for one watched video
+    // each, and the failed reload of googleads once it has no fill.
+    auto linesFrom = [](std::size_t first) {
+        std::vector<std::string> out;
+        const auto all = Log::capture().lines();
+        for (std::size_t i = first; i < all.size(); ++i) out.push_back(all[i].text);
+        return out;
+    };
+    std::size_t first = Log::capture().lines().size();
+    ads.ad().ShowIronSourceRewardVideo(Reward::Coins_reward);
+    ads.frames(1);
+    ads.world().finish();
+    ads.seconds(0.6);
+    std::vector<std::string> lines = linesFrom(first);
+    std::erase_if(lines, [](const std::string& l) { return l.rfind("-----", 0) != 0 && l.rfind("---- ", 0) != 0; });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "---- ShowRewardVideo available=", "----- Reward video Availablity event available=False",
+                         "----- Reward video Opened event", "----- Reward video Started event",
+                         "----- Reward video Ended event", "----- Reward video rewarded event",
+                         "----- Reward video Closed event", "----- Reward video Availablity event available=True"}));
+
+    ads.world().setFill(AdNetwork::googleads, AdKind::rewarded, false);
+    first = Log::capture().lines().size();
+    ads.ad().Show_Admob_reward(Reward::Coins_reward);
+    ads.frames(1);
+    ads.world().finish();
+    ads.seconds(0.6);
+    lines = linesFrom(first);
+    std::erase_if(lines, [](const std::string& l) { return l.rfind("HandleRewardBasedVideo", 0) != 0; });
+    EXPECT_EQ(lines, (std::vector<std::string>{"HandleRewardBasedVideoOpened event received",
+                                               "HandleRewardBasedVideoStarted event received",
+                                               "HandleRewardBasedVideoRewarded event received for 1 coins",
+                                               "HandleRewardBasedVideoClosed event received",
+                                               "HandleRewardBasedVideoFailedToLoad event received with message: No fill"}));
+}
+
 TEST_F(AdAdaptersTest, TheRewardPaidIsThatOfTheLastRequest) {
     ads.ad().ShowIronSourceRewardVideo(Reward::Health_reward);
     ads.ad().ShowIronSourceRewardVideo(Reward::Coins_reward);  // the video on screen stays
     ads.world().finish();
     ads.frames(1);
     EXPECT_EQ(ads.coins(), 250);
+}
+
+TEST_F(AdAdaptersTest, ARewardTypeWithoutAMemberToastsItsNumberAndPaysNothing) {
+    // A control can pass any integer; the toast must not name a reward that is not paid.
+    ads.ad().ShowIronSourceRewardVideo(Reward(2));
+    ads.world().finish();
+    ads.frames(1);
+    EXPECT_EQ(ads.toasts(), std::vector<std::string>{"Reward Ad Done 2"});
+    EXPECT_EQ(ads.coins(), 0);
 }
 
 TEST_F(AdAdaptersTest, OneRewardPerEventHoweverOftenTheNetworksStarted) {

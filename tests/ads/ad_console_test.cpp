@@ -31,7 +31,9 @@ TEST_F(AdConsoleTest, CommandsAnswerOneLineAndRefuseBadWords) {
         {"ads fill googleads video on", "error: unknown kind 'video' (interstitial, rewarded or banner)"},
         {"ads latency -1", "error: latency takes seconds from 0 to 3600, got '-1'"},
         {"toasts", "[]"},
-        {"dialogs", "[]"},
+        // The gift offer's dialog, shown when the persistent object is created.
+        {"dialogs", "[{\"title\":\"Claim Gift\",\"message\":\"Install the app Trailhaul Hill Climb and get reward 1000 Gems\",\"yes\":\"Yes\",\"no\":\"No\"}]"},
+        {"dialog yes", "ok"},
         {"dialog yes", "error: no dialog is open"},
         {"links", "[]"},
         {"analytics", "[]"},

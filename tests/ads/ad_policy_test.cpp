@@ -90,6 +90,7 @@ TEST_F(AdPolicyTest, FirstDecisionTakesATurnAtOnceAndTheCooldownHoldsTheNext) {
     request();
     EXPECT_EQ(ads.ad().turnCount(), 1);
     EXPECT_FALSE(ads.ad().canShowAd());
+    EXPECT_EQ(log("False AdmobAdReady"), 1u);  // no googleads interstitial has loaded
     request();  // before the 30 s cooldown has run out: counted, nothing shown
     EXPECT_EQ(ads.ad().tempCount(), 2);
     EXPECT_EQ(ads.ad().turnCount(), 1);

@@ -67,6 +67,16 @@ TEST_F(AdWiringTest, MapAndMenuPagesAskAndTheUpgradePageDoesNot) {
     EXPECT_EQ(AdData::mee->tempCount(), 2);
 }
 
+TEST_F(AdWiringTest, TheMapsRequestAsTheMenuOpensCanOpenTheDiscountPopup) {
+    // No decision has run yet, so the count is 0: with DiscPopAt 0 the level map's request,
+    // made while the menu scene comes to life, opens the pop-up on the map.
+    ASSERT_EQ(AdData::mee->tempCount(), 0);
+    AdData::DiscPopAt = 0;
+    fx.loadNow("Menu");
+    EXPECT_TRUE(fx.active("Menu/LevelMap/DiscountPopup"));
+    EXPECT_EQ(AdData::mee->tempCount(), 0);
+}
+
 TEST_F(AdWiringTest, OutOfFuelPanelAsksWithTheLevelFailDelay) {
     fx.prefs().setInt("LevelID", 1);
     fx.loadNow("MainLevel");

@@ -138,6 +138,7 @@ TEST(WindowMouse, HoldingTheThrottleDrivesAndLettingGoStops) {
     TempDir dir;
     LiveGame game(dir);
     ASSERT_EQ(game.command("advance 0.5"), "ok");  // the menu's first run
+    ASSERT_EQ(game.command("dialog no"), "ok");    // its gift offer
     ASSERT_EQ(game.command("scene load MainLevel"), "ok");
     ASSERT_EQ(game.command("advance 1"), "ok");
     ASSERT_EQ(xdotool("search --sync --name Trailhaul windowfocus --sync"), 0);

@@ -20,6 +20,9 @@ protected:
     TempDir dir;
 };
 
+// The menu offers a gift game in a dialog each time it opens; the player says no.
+constexpr const char* kNoGift = "dialog no";
+
 bool buttonBlue(const Rgb& c) { return c.b > 150 && c.b > c.r + 60; }
 // A locked level: the lock drawn over the button.
 bool lockDark(const Rgb& c) { return c.r < 70 && c.g < 70 && c.b < 85 && c.b >= c.r; }
@@ -29,7 +32,7 @@ bool whiteText(const Rgb& c) { return c.r > 220 && c.g > 220 && c.b > 220; }
 TEST_F(WindowPictures, LevelMapShowsItsTwentyFiveButtonsAndTheCoins) {
     // The map scrolls sideways; at 4400 (the menu's scroll origin) it shows levels 1 to 4, and
     // each page moves it on by four buttons (4 x 420 canvas units).
-    std::vector<std::string> lines{"advance 0.5"};
+    std::vector<std::string> lines{"advance 0.5", kNoGift};
     for (int page = 0; page < 7; ++page) {
         lines.push_back("teleport Menu/LevelMap " + std::to_string(4400 - 1680 * page) + " 0 0");
         lines.push_back("frames 1");
@@ -62,7 +65,7 @@ TEST_F(WindowPictures, LevelMapShowsItsTwentyFiveButtonsAndTheCoins) {
 
 TEST_F(WindowPictures, GarageShowsTheTruckInItsStoredColour) {
     // Colour 0 of the table is red, colour 3 blue.
-    const WindowRun r = run({"prefs set-int TruckColor0 0", "advance 0.5", "press Menu/LevelMap/Level1", "advance 0.5",
+    const WindowRun r = run({"prefs set-int TruckColor0 0", "advance 0.5", kNoGift, "press Menu/LevelMap/Level1", "advance 0.5",
                              "screenshot {shot}", "press Menu/Garage/Back", "prefs set-int TruckColor0 3", "advance 0.2",
                              "press Menu/LevelMap/Level1", "advance 0.5", "screenshot {shot}"});
     ASSERT_EQ(r.shots.size(), 2u);
@@ -74,7 +77,7 @@ TEST_F(WindowPictures, GarageShowsTheTruckInItsStoredColour) {
 
 TEST_F(WindowPictures, LevelFrameShowsSkyTerrainAndHud) {
     // Through the menu first, as a player comes: its first run writes the view distance.
-    const WindowRun r = run({"advance 0.5", "scene load MainLevel", "advance 1", "screenshot {shot}"});
+    const WindowRun r = run({"advance 0.5", kNoGift, "scene load MainLevel", "advance 1", "screenshot {shot}"});
     ASSERT_EQ(r.shots.size(), 1u);
     const Picture& p = r.shots[0];
     // Sky above the horizon (between the HUD's items), blue and bright.
@@ -88,7 +91,7 @@ TEST_F(WindowPictures, LevelFrameShowsSkyTerrainAndHud) {
 }
 
 TEST_F(WindowPictures, NightSceneIsDarkerThanTheDay) {
-    const WindowRun r = run({"advance 0.5", "scene load MainLevel", "advance 1", "screenshot {shot}", "scene load MainLevelNight",
+    const WindowRun r = run({"advance 0.5", kNoGift, "scene load MainLevel", "advance 1", "screenshot {shot}", "scene load MainLevelNight",
                              "advance 1", "screenshot {shot}"});
     ASSERT_EQ(r.shots.size(), 2u);
     // The 3D view only: the band between the HUD's top bar and the driving buttons.
@@ -98,8 +101,9 @@ TEST_F(WindowPictures, NightSceneIsDarkerThanTheDay) {
 }
 
 TEST_F(WindowPictures, BloomSettingChangesThePicture) {
-    const std::vector<std::string> garage{"advance 0.5", "press Menu/LevelMap/Level1", "advance 0.5", "screenshot {shot}"};
-    std::vector<std::string> lines{"prefs set-int Bloom 3", "scene load Menu"};
+    const std::vector<std::string> garage{"advance 0.5", kNoGift, "press Menu/LevelMap/Level1", "advance 0.5",
+                                          "screenshot {shot}"};
+    std::vector<std::string> lines{"advance 0.5", kNoGift, "prefs set-int Bloom 3", "scene load Menu"};
     lines.insert(lines.end(), garage.begin(), garage.end());
     lines.insert(lines.end(), {"prefs set-int Bloom 0", "scene load Menu"});
     lines.insert(lines.end(), garage.begin(), garage.end());
@@ -111,8 +115,9 @@ TEST_F(WindowPictures, BloomSettingChangesThePicture) {
 }
 
 TEST_F(WindowPictures, FrameRateLabelShowsWithTheSetting) {
-    const WindowRun r = run({"prefs set-int ShowFPS 3", "scene load Menu", "advance 0.5", "screenshot {shot}",
-                             "prefs set-int ShowFPS 0", "scene load Menu", "advance 0.5", "screenshot {shot}"});
+    const WindowRun r = run({"advance 0.5", kNoGift, "prefs set-int ShowFPS 3", "scene load Menu", "advance 0.5", kNoGift,
+                             "screenshot {shot}", "prefs set-int ShowFPS 0", "scene load Menu", "advance 0.5", kNoGift,
+                             "screenshot {shot}"});
     ASSERT_EQ(r.shots.size(), 2u);
     // The immediate-mode label sits at the top centre, dark text on the sky.
     const auto dark = [](const Rgb& c) { return c.luminance() < 60; };
@@ -121,7 +126,7 @@ TEST_F(WindowPictures, FrameRateLabelShowsWithTheSetting) {
 }
 
 TEST_F(WindowPictures, RewardedVideoThenItsToastsComeAndGo) {
-    const WindowRun r = run({"frames 1", "set JsonReader IsNetAvailable true", "call AdData StartIntilizeAds", "advance 1",
+    const WindowRun r = run({"frames 1", kNoGift, "set JsonReader IsNetAvailable true", "call AdData StartIntilizeAds", "advance 1",
                              "screenshot {shot}",  // the map, nothing over it
                              "call RewardAdCall CallAd_reward", "frames 2", "screenshot {shot}",  // the video
                              "advance 5.5", "screenshot {shot}",                                  // its toast

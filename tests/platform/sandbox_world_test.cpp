@@ -102,5 +102,19 @@ TEST_F(SandboxWorldTest, IronMakesItsVideoAvailableAfterInitialiseAndAfterEachSh
     EXPECT_EQ(availability, (std::vector<bool>{true, false, true, false, true}));
 }
 
+TEST_F(SandboxWorldTest, TheBannerReportsTheSizeAndPlaceItWasAskedFor) {
+    world->googleads().initialise("app");
+    for (BannerSize size : {BannerSize{320, 50}, BannerSize{300, 250}}) {
+        auto banner = world->googleads().createBanner("unit", size, BannerPosition::BottomCenter);
+        banner->load({});
+        EXPECT_EQ(world->bannerState(), "loading");
+        seconds(0.6);
+        EXPECT_EQ(world->bannerState(),
+                  "shown bottom-centre " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        banner->destroy();
+        EXPECT_EQ(world->bannerState(), "destroyed");
+    }
+}
+
 }  // namespace
 }  // namespace th::test

@@ -39,11 +39,13 @@
 //     PauseMenu              Title, Score, Resume, Retry, Menu                  (inactive)
 //     ResumeOffer            Title, Fill, Countdown, WatchVideo, GiveUp, Retry, Menu (inactive)
 //     OutOfFuel              Title, Score, Retry, Menu                          (inactive)
+//     Rating                 RateManager; Popup (inactive): see content/engagement/rate_prompt.h
 // The truck ("Truck<n>", tag "Player") is created at the spawn point when the scene starts;
 // content adds a "Collector" child to each truck: an untagged trigger that meets the coins.
 #include <algorithm>
 
 #include "ads/test_my_ads.h"
+#include "content/engagement/rate_prompt.h"
 #include "content/level/level_scene_parts.h"
 #include "content/ui/page_hook.h"
 #include "content/level/route_autopilot.h"
@@ -122,6 +124,7 @@ void buildLevelScene(Runtime& rt, bool night) {
     SceneObject& canvas = rt.createObject("Canvas");
     const level::Hud hud = level::buildHud(canvas, {input, pause, horn});
     const level::Panels panels = level::buildPanels(canvas, pause);
+    buildRatePrompt(canvas);  // opened by the ad policy
 
     manager.ScoreText = hud.score;
     manager.FuelSlider = hud.fuel;

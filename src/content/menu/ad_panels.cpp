@@ -3,11 +3,11 @@
 // test panel that the settings panel links to while the developer setting is on.
 #include "ads/discount_pop_handler.h"
 #include "ads/test_my_ads.h"
+#include "content/engagement/rate_prompt.h"
 #include "content/menu/menu_parts.h"
 #include "content/ui/page_hook.h"
 #include "content/ui/ui_builder.h"
 #include "progress/main_utility.h"
-#include "services/rate_manager.h"
 
 namespace th::content::menu {
 
@@ -59,13 +59,15 @@ void buildAdTestPanel(MenuContext& menu, TestMyAds& ads, SceneObject& settings) 
 }  // namespace
 
 void buildAdPlacements(MenuContext& menu, SceneObject& levelMap, SceneObject& upgrades, SceneObject& settings) {
+    // The discount pop-up sits on the level map, closed until the policy opens it. Its handler
+    // comes before the map's page hook, so the request the map makes as it opens can find it.
+    auto& discount = levelMap.add<DiscountPopHandler>();
+
     auto& ads = menu.root.add<TestMyAds>();
     hook(menu.root, ads, "Menupage");
     hook(levelMap, ads, "lspage");
     hook(upgrades, ads, "uppage");
 
-    // The discount pop-up sits on the level map, closed until the policy opens it.
-    auto& discount = levelMap.add<DiscountPopHandler>();
     SceneObject& pop = ui::panel(levelMap, "DiscountPopup", {560, 240, 800, 600}, false);
     ui::text(pop, "Title", {600, 270, 720, 80}, "Special offer", 52);
     ui::text(pop, "Text", {600, 380, 720, 200}, "Every truck at a discount today!", 36);
@@ -73,11 +75,7 @@ void buildAdPlacements(MenuContext& menu, SceneObject& levelMap, SceneObject& up
     discount.D_pop = pop.ref();
 
     // The rating popup, closed until the policy opens it.
-    SceneObject& rating = menu.root.createChild("Rating");
-    auto& rate = rating.add<RateManager>();
-    SceneObject& popup = ui::panel(rating, "Popup", {560, 240, 800, 600}, false);
-    ui::text(popup, "Title", {600, 270, 720, 80}, "Enjoying the game?", 52);
-    rate.Rateobjj = popup.ref();
+    buildRatePrompt(menu.root);
 
     buildAdTestPanel(menu, ads, settings);
 }

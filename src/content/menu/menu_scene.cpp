@@ -27,7 +27,8 @@
 //   Menu also carries TestMyAds and the page hooks (PageHook): Menupage on the menu's start,
 //   lspage whenever the level map opens, uppage whenever the upgrade rows open.
 //     LevelMap/DiscountPopup     DiscountPopHandler's D_pop (on LevelMap); Title, Text, Close
-//     Rating                     RateManager; Popup (its Rateobjj), inactive
+//     Rating                     RateManager; Popup (Rateobjj, inactive) with Stars (Star0..4,
+//                                Submit) and Close: see content/engagement/rate_prompt.h
 //     AdTest                     the ad test panel (TestMyAds controls); inactive, opened from
 //                                Settings/AdTest, which shows only with the developer setting
 // The truck on the stand is a root object "Truck<n>" (tag "Player") made by the garage.

@@ -1,0 +1,168 @@
+// Start-up with the remote data: wall time from a new runtime to the first menu frame offline
+// (no endpoint) and against the dev server on loopback (game document, backend login and title
+// data); the worst and median frame while the game document's server stalls; the cost of
+// walking and mapping one game data document.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "content/game_content.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
+#include "engine/log.h"
+#include "engine/reflection.h"
+#include "platform/operator_settings.h"
+#include "remote/config_mapping.h"
+#include "remote/remote_document.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// The dev server on a free port, serving a copy of assets/devdata that goes straight to the menu.
+class DevServer {
+public:
+    DevServer() {
+        root_ = fs::temp_directory_path() / ("trailhaul-bench-" + std::to_string(::getpid()));
+        fs::create_directories(root_);
+        const fs::path data = fs::path(TRAILHAUL_SOURCE_DIR) / "assets/devdata";
+        for (const char* f : {"common.json", "title-data.json", "promo.png"})
+            fs::copy_file(data / f, root_ / f, fs::copy_options::overwrite_existing);
+        std::ifstream in(data / "game.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string game = text.str();
+        game.replace(game.find("\"needMenuAd\", \"mvalues\": \"yes\""), 30, "\"needMenuAd\", \"mvalues\": \"no\" ");
+        std::ofstream(root_ / "game.json") << game;
+        int out[2];
+        if (::pipe(out) != 0) std::abort();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 2);
+            ::execl(TRAILHAUL_DEVSERVER_BIN, TRAILHAUL_DEVSERVER_BIN, "--root", root_.c_str(), "--port", "0", nullptr);
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        base_ = line.substr(line.find("http://"));
+    }
+    ~DevServer() {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        fs::remove_all(root_);
+    }
+    std::string url(const std::string& path) const { return base_ + path; }
+
+private:
+    fs::path root_;
+    pid_t pid_ = -1;
+    std::string base_;
+};
+
+DevServer& devServer() {
+    static DevServer server;
+    return server;
+}
+
+std::unique_ptr<th::Runtime> startGame(const th::OperatorSettings& settings) {
+    th::TypeRegistry::global().resetAllStatics();
+    auto rt = std::make_unique<th::Runtime>(th::PrefsStore::inMemory());
+    rt->services().provide<th::OperatorSettings>(std::make_shared<th::OperatorSettings>(settings));
+    th::content::installGame(*rt);
+    rt->loadScene(0);
+    rt->finishFrameNow();
+    return rt;
+}
+
+// Frames as fast as they run until the menu has drawn its first frame; wall seconds.
+double toFirstMenuFrame(const th::OperatorSettings& settings) {
+    const auto began = Clock::now();
+    auto rt = startGame(settings);
+    while (rt->sceneName() != "Menu") rt->frame();
+    rt->frame();
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    if (!rt->findPath("Menu/LevelMap/Level1")) std::abort();  // the menu really was built
+    rt.reset();
+    return seconds;
+}
+
+void report(benchmark::State& state, std::vector<double>& seconds) {
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
+    state.counters["worst_ms"] = seconds.back() * 1e3;
+}
+
+void BM_StartupToMenuOffline(benchmark::State& state) {
+    th::Log::setStderr(false);
+    std::vector<double> seconds;
+    for (auto _ : state) seconds.push_back(toFirstMenuFrame(th::OperatorSettings{}));
+    report(state, seconds);
+}
+BENCHMARK(BM_StartupToMenuOffline)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_StartupToMenuDevServer(benchmark::State& state) {
+    th::OperatorSettings settings;
+    settings.gameDataUrl = devServer().url("/game.json");
+    settings.commonDataUrl = devServer().url("/common.json");
+    settings.backendUrl = devServer().url("");
+    std::vector<double> seconds;
+    for (auto _ : state) seconds.push_back(toFirstMenuFrame(settings));
+    report(state, seconds);
+}
+BENCHMARK(BM_StartupToMenuDevServer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The game document's server never answers: frames go on at full speed until the time-out.
+void BM_FrameWhileDownloadStalls(benchmark::State& state) {
+    th::OperatorSettings settings;
+    settings.gameDataUrl = devServer().url("/game.json?stall=1");
+    settings.httpTimeout = 2;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto rt = startGame(settings);
+        const auto until = Clock::now() + std::chrono::milliseconds(1500);
+        while (Clock::now() < until && rt->sceneName() != "Menu") {
+            const auto began = Clock::now();
+            rt->frame();
+            frames.push_back(std::chrono::duration<double>(Clock::now() - began).count());
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = double(frames.size());
+    state.counters["median_us"] = frames[frames.size() / 2] * 1e6;
+    state.counters["worst_us"] = frames.back() * 1e6;
+}
+BENCHMARK(BM_FrameWhileDownloadStalls)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_WalkAndMapGameDocument(benchmark::State& state) {
+    std::ifstream in(fs::path(TRAILHAUL_SOURCE_DIR) / "assets/devdata/game.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string body = text.str();
+    for (auto _ : state) {
+        std::size_t applied = 0;
+        th::remote::walkDocument(body, [&](const th::remote::DocumentEntry& e) -> std::optional<std::string> {
+            applied += th::remote::mapGameEntry(e).writes.size();
+            return std::nullopt;
+        });
+        benchmark::DoNotOptimize(applied);
+    }
+}
+BENCHMARK(BM_WalkAndMapGameDocument)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

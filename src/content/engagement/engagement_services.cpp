@@ -1,0 +1,89 @@
+#include "content/engagement/engagement_services.h"
+
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
+#include "platform/device_id.h"
+#include "platform/libnotify_presenter.h"
+#include "platform/local_reminders.h"
+#include "platform/mobile_analytics.h"
+#include "platform/mqtt_push_client.h"
+#include "platform/operator_settings.h"
+#include "platform/queued_game_analytics.h"
+#include "platform/smtp_mail_sender.h"
+#include "platform/systemd_reminders.h"
+
+namespace th::content {
+
+namespace {
+
+std::string queuePath(Runtime& runtime, const char* channel) {
+    const std::string& store = runtime.prefs().path();
+    return store.empty() ? std::string(":memory:") : analyticsQueuePath(store, channel);
+}
+
+}  // namespace
+
+void provideEngagementServices(Runtime& runtime, EngagementMode mode) {
+    const OperatorSettings& settings = operatorSettings(runtime);
+    Services& services = runtime.services();
+
+    if (!services.find<MailSender>()) {
+        SmtpSettings smtp;
+        smtp.host = settings.smtpHost;
+        smtp.port = settings.smtpPort;
+        smtp.mailbox = settings.feedbackMailbox;
+        smtp.password = settings.smtpPassword;
+        smtp.caFile = settings.smtpCaFile;
+        smtp.timeoutSeconds = int(settings.smtpTimeout > 0 ? settings.smtpTimeout : 30);
+        services.provide<MailSender>(std::make_shared<SmtpMailSender>(smtp, runtime.mainThread()));
+    }
+
+    if (!services.find<ReminderScheduler>()) {
+        if (mode == EngagementMode::Desktop) {
+            SystemdReminderSettings reminders;
+            reminders.unitDir = SystemdReminders::defaultUnitDir();
+            reminders.appName = settings.productName;
+            services.provide<ReminderScheduler>(std::make_shared<SystemdReminders>(reminders));
+        } else {
+            services.provide<ReminderScheduler>(std::make_shared<RecordingReminders>());
+        }
+    }
+
+    if (!services.find<PushClient>()) {
+        MqttPushSettings push;
+        push.broker = settings.pushBroker;
+        push.apiUrl = settings.pushApiUrl;
+        push.userId = deviceUniqueIdentifier(runtime.prefs());  // the device id the backend login uses too
+        push.httpTimeoutSeconds = settings.httpTimeout;
+        std::shared_ptr<NotificationPresenter> presenter;
+        if (mode == EngagementMode::Desktop)
+            presenter = std::make_shared<LibnotifyPresenter>(settings.productName);
+        else
+            presenter = std::make_shared<RecordingPresenter>();
+        services.provide<NotificationPresenter>(presenter);
+        services.provide<PushClient>(std::make_shared<MqttPushClient>(push, runtime.mainThread(), presenter));
+    }
+
+    if (!services.find<MobileAnalytics>()) {
+        AnalyticsQueueSettings queue;
+        queue.path = queuePath(runtime, "mobile");
+        queue.channel = "mobile";
+        queue.collectorUrl = settings.analyticsUrl;
+        queue.timeoutSeconds = settings.httpTimeout;
+        services.provide<MobileAnalytics>(std::make_shared<QueuedMobileAnalytics>(
+            std::make_shared<AnalyticsQueue>(queue, runtime.mainThread())));
+    }
+    // The headless platform records ad events for the console; elsewhere they are queued.
+    if (!services.find<GameAnalytics>()) {
+        AnalyticsQueueSettings queue;
+        queue.path = queuePath(runtime, "game");
+        queue.channel = "game";
+        queue.collectorUrl = settings.analyticsUrl;
+        queue.timeoutSeconds = settings.httpTimeout;
+        services.provide<GameAnalytics>(
+            std::make_shared<QueuedGameAnalytics>(std::make_shared<AnalyticsQueue>(queue, runtime.mainThread())));
+    }
+}
+
+}  // namespace th::content

@@ -1,0 +1,90 @@
+// Push over MQTT (libmosquitto): a persistent session subscribed at QoS 1 to this device's topic,
+// so notifications sent while the game was closed arrive at the next start. Test notifications
+// and other requests go to the push API over HTTP from a worker thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/notification_presenter.h"
+#include "platform/push_client.h"
+
+struct mosquitto;
+struct mosquitto_message;
+
+namespace th {
+
+class MainThreadQueue;
+
+// Whether the broker's host is this machine: only there is plain MQTT used; elsewhere TLS.
+bool brokerIsLoopback(const std::string& host);
+
+struct MqttPushSettings {
+    std::string broker;   // host:port; empty: the client never registers
+    std::string apiUrl;   // the push API's address for posted requests
+    std::string userId;   // this device's push user id
+    std::string topicPrefix = "trailhaul/push/";  // the device's topic is prefix + user id
+    double httpTimeoutSeconds = 15;
+};
+
+class MqttPushClient : public PushClient {
+public:
+    MqttPushClient(MqttPushSettings settings, MainThreadQueue& mainThread,
+                   std::shared_ptr<NotificationPresenter> presenter);
+    ~MqttPushClient() override;
+
+    void setLogLevel(bool verbose) override { verbose_ = verbose; }
+    void init(const std::string& appId, PushHandlers handlers) override;
+    void setInFocusDisplaySystem(bool system) override { inFocusSystem_ = system; }
+    State state() const override;
+    void idsAvailable(std::function<void(const PushIds&)> done) override;
+    void postNotification(const std::string& requestJson, std::function<void(const std::string&)> success,
+                          std::function<void(const std::string&)> failure) override;
+    void deliverReceived(const PushNotification& notification) override;
+    void deliverOpened(const PushNotification& notification) override;
+
+    std::string topic() const { return settings_.topicPrefix + settings_.userId; }
+
+private:
+    static void onConnect(mosquitto*, void* self, int rc);
+    static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
+    static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
+    static void onDisconnect(mosquitto*, void* self, int rc);
+    void post(std::function<void()> task);
+    void runPosts();
+
+    const MqttPushSettings settings_;
+    MainThreadQueue& mainThread_;
+    std::shared_ptr<NotificationPresenter> presenter_;
+    // Read and written on the main thread only.
+    PushHandlers handlers_;
+    bool verbose_ = false;
+    bool inFocusSystem_ = true;
+    bool permissionReported_ = false;
+    std::string appId_;
+    bool registered_ = false;  // subscribed on the broker: the device has a push token
+    std::string token_;
+
+    mosquitto* mosq_ = nullptr;
+    // Posting to the main thread stops here once the client is being destroyed.
+    std::mutex postMutex_;
+    bool closing_ = false;
+
+    struct Request {
+        std::string body;
+        std::function<void(const std::string&)> success, failure;
+    };
+    std::mutex requestMutex_;
+    std::condition_variable requestWake_;
+    std::deque<Request> requests_;
+    bool stopping_ = false;
+    std::atomic<bool> aborting_{false};
+    std::thread poster_;
+};
+
+}  // namespace th

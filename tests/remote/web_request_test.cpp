@@ -1,0 +1,138 @@
+// Web requests against the dev server on loopback: answers of any status, transport errors with
+// their reasons, time-outs and size caps, and the address policy.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "engine/runtime.h"
+#include "engine/web_request.h"
+#include "remote/dev_server.h"
+#include "support/game_fixture.h"
+
+namespace th::test {
+namespace {
+
+class WebRequestTest : public ::testing::Test {
+protected:
+    WebRequestTest() {
+        std::ofstream(dir.file("doc.json")) << R"({"a":[{"mkey":"x","mvalues":"y"}]})";
+        std::ofstream(dir.file("big.bin")) << std::string((1u << 20) + 1, 'x');
+    }
+    // Runs frames (real time passes between them) until the request completes.
+    std::shared_ptr<WebRequest> wait(std::shared_ptr<WebRequest> r, double maxSeconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+        while (!r->isDone() && std::chrono::steady_clock::now() < until) {
+            runtime.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(r->isDone());
+        return r;
+    }
+    TempDir dir;
+    DevServer server{dir.path().string()};
+    Runtime runtime{PrefsStore::inMemory()};
+};
+
+TEST_F(WebRequestTest, AnswerCompletesOnTheMainThreadAtTheNextFrame) {
+    auto r = runtime.web().get(server.url("/doc.json"));
+    // The completion is posted to the main-thread queue: never done before a frame drains it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(r->isDone());
+    const auto done = wait(r);
+    EXPECT_FALSE(done->transportError()) << done->error();
+    EXPECT_EQ(done->status(), 200);
+    EXPECT_EQ(done->body(), R"({"a":[{"mkey":"x","mvalues":"y"}]})");
+}
+
+TEST_F(WebRequestTest, HttpErrorStatusWithHtmlIsAnAnswerNotATransportError) {
+    const auto done = wait(runtime.web().get(server.url("/missing.json?nonJson=1")));
+    EXPECT_FALSE(done->transportError());
+    EXPECT_EQ(done->status(), 404);
+    EXPECT_NE(done->body().find("<html>"), std::string::npos);
+}
+
+struct TransportCase {
+    const char* name;
+    const char* path;     // on the dev server; empty: the address itself is in url
+    const char* url;
+    const char* reason;   // part of the error text
+};
+
+class WebTransportError : public WebRequestTest, public ::testing::WithParamInterface<TransportCase> {};
+
+TEST_P(WebTransportError, EndsWithItsReason) {
+    runtime.web().setTimeouts({1.0, 1.5});
+    const TransportCase& c = GetParam();
+    const std::string url = *c.path ? server.url(c.path) : std::string(c.url);
+    const auto start = std::chrono::steady_clock::now();
+    const auto done = wait(runtime.web().get(url));
+    EXPECT_TRUE(done->transportError());
+    EXPECT_NE(done->error().find(c.reason), std::string::npos) << done->error();
+    EXPECT_EQ(done->body(), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WebTransportError,
+    ::testing::Values(
+        TransportCase{"NoAddress", "", "", "no address configured"},
+        TransportCase{"PlainHttpOffLoopback", "", "http://example.org/game.json", "only to loopback"},
+        TransportCase{"OtherScheme", "", "file:///etc/passwd", "scheme file"},
+        TransportCase{"StalledServer", "/doc.json?stall=1", "", "timed out"},
+        TransportCase{"ClosedMidAnswer", "/doc.json?close=1", "", ""},
+        TransportCase{"BodyOverTheCap", "/big.bin", "", "larger than 1048576 bytes"},
+        TransportCase{"NothingListening", "", "http://127.0.0.1:1/game.json", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebRequestTest, PicturesHaveTheLargerCap) {
+    const auto done = wait(runtime.web().get(server.url("/big.bin"), WebBodyLimit::Picture));
+    EXPECT_FALSE(done->transportError()) << done->error();
+    EXPECT_EQ(done->body().size(), (1u << 20) + 1);
+}
+
+TEST_F(WebRequestTest, PostSendsItsBody) {
+    const auto done = wait(runtime.web().post(
+        server.url("/login"), R"({"titleId":"T1","customId":"a1","createAccount":true})", "application/json"));
+    EXPECT_EQ(done->status(), 200);
+    EXPECT_NE(done->body().find("sessionTicket"), std::string::npos) << done->body();
+}
+
+}  // namespace
+}  // namespace th::test
+
+namespace th::test {
+namespace {
+
+// The dev server's faults from a plan file, and query parameters laid over them.
+TEST(DevServerFaults, PlanFileAndQueryShapeTheAnswer) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "served");
+    std::ofstream(dir.file("served/doc.json")) << R"({"a":[{"mkey":"x","mvalues":"y"}]})";
+    std::ofstream(dir.file("faults.json")) << R"({"/doc.json":{"status":503,"truncate":5},"/slow.json":{"delay":0.3}})";
+    std::ofstream(dir.file("served/slow.json")) << "[]";
+    DevServer server(dir.file("served"), dir.file("faults.json"));
+    Runtime runtime(PrefsStore::inMemory());
+    auto wait = [&](std::shared_ptr<WebRequest> r) {
+        while (!r->isDone()) {
+            runtime.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return r;
+    };
+    auto planned = wait(runtime.web().get(server.url("/doc.json")));
+    EXPECT_EQ(planned->status(), 503);
+    EXPECT_EQ(planned->body(), R"({"a":)");
+    auto overridden = wait(runtime.web().get(server.url("/doc.json?status=200&body=ok")));
+    EXPECT_EQ(overridden->status(), 200);
+    EXPECT_EQ(overridden->body(), "ok");
+    const auto began = std::chrono::steady_clock::now();
+    auto slow = wait(runtime.web().get(server.url("/slow.json")));
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(300));
+    EXPECT_EQ(slow->body(), "[]");
+    auto outside = wait(runtime.web().get(server.url("/%2e%2e/faults.json")));
+    EXPECT_NE(outside->status(), 200) << "nothing outside the served folder";
+}
+
+}  // namespace
+}  // namespace th::test

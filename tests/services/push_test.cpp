@@ -1,0 +1,185 @@
+// Push notifications against a real mosquitto broker and the dev server's push API on loopback.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/describe.h"
+#include "platform/dialog_service.h"
+#include "platform/installed_packages.h"
+#include "platform/mqtt_push_client.h"
+#include "platform/operator_settings.h"
+#include "remote/app_checker.h"
+#include "services/network_peers.h"
+#include "services/one_signal_manager.h"
+#include "services/rate_scene.h"
+
+namespace th::test {
+namespace {
+
+class RecordingDialogs : public DialogService {
+public:
+    struct Handle : DialogHandle {
+        void setWebAddress(std::string) override {}
+        void onComplete(std::function<void(DialogAnswer)>) override {}
+    };
+    std::shared_ptr<DialogHandle> show(DialogRequest request) override {
+        shown.push_back(request.title + ": " + request.message);
+        return std::make_shared<Handle>();
+    }
+    std::vector<std::string> shown;
+};
+
+class NothingInstalled : public InstalledPackages {
+public:
+    std::optional<bool> isInstalled(const std::string&, std::string*) override { return false; }
+};
+
+// One device: the push manager and the gift offers, with the real MQTT client.
+struct PushDevice {
+    std::string broker;
+    std::string apiUrl;
+    std::string userId = "device-a";
+    std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
+    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+
+    GameFixture::Installer installer() {
+        return [this](Runtime& rt) {
+            registerTypes<OneSignalManager, AppChecker>();
+            auto settings = std::make_shared<OperatorSettings>();
+            settings->pushBroker = broker;
+            settings->pushApiUrl = apiUrl;
+            settings->pushAppId = "0f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a";
+            rt.services().provide(settings);
+            rt.services().provide<DialogService>(dialogs);
+            rt.services().provide<InstalledPackages>(std::make_shared<NothingInstalled>());
+            MqttPushSettings push{broker, apiUrl, userId};
+            rt.services().provide<PushClient>(std::make_shared<MqttPushClient>(push, rt.mainThread(), presenter));
+            rt.addScene("First", 0, [](Runtime& r) {
+                SceneObject& persistent = r.createObject("Persistent");
+                persistent.add<AppChecker>();
+                persistent.add<OneSignalManager>();
+            });
+        };
+    }
+};
+
+bool registered(GameFixture& game) { return game.rt().services().find<PushClient>()->state().subscribed; }
+
+// Sends a notification through the dev server's push API, at once unless sendAfter is given.
+void sendPush(const DevServerPeer& server, const std::string& userId, const nlohmann::json& data) {
+    httplib::Client client("127.0.0.1", server.port());
+    nlohmann::json request = {{"contents", {{"en", "A new game for you"}}}, {"include_player_ids", {userId}}};
+    if (!data.is_null()) request["data"] = data;
+    auto res = client.Post("/push/notifications", request.dump(), "application/json");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << res->body;
+}
+
+class PushTest : public ::testing::Test {
+protected:
+    PushTest() : server_(broker_.address()) {
+        device_.broker = broker_.address();
+        device_.apiUrl = server_.url("/push/notifications");
+    }
+    std::unique_ptr<GameFixture> start() {
+        auto game = std::make_unique<GameFixture>(device_.installer());
+        EXPECT_TRUE(pumpUntil(*game, [&] { return registered(*game); }, 10000));
+        return game;
+    }
+
+    MosquittoPeer broker_;
+    DevServerPeer server_;
+    PushDevice device_;
+};
+
+// Tapped, or opened through an action button: the same offer goes to the gift offers, once.
+TEST_F(PushTest, OpenedDownloadOfferReachesTheGiftOffersOnceByTapOrButton) {
+    auto game = start();
+    EXPECT_EQ(game->logCount("push subscription: userId device-a subscribed True"), 1u);
+    for (const char* action : {"", "later-button"}) {
+        SCOPED_TRACE(action);
+        device_.dialogs->shown.clear();
+        const std::size_t before = device_.presenter->shown.size();
+        sendPush(server_, "device-a", {{"veldownload", "com.maker.rally_500_Rally Kings"}});
+        ASSERT_TRUE(pumpUntil(*game, [&] { return device_.presenter->shown.size() == before + 1; }, 10000));
+        // Arriving changes nothing but the log.
+        const std::string stored = game->prefs().dumpJson();
+        game->seconds(1);
+        EXPECT_EQ(game->prefs().dumpJson(), stored);
+        EXPECT_TRUE(device_.dialogs->shown.empty());
+        ASSERT_TRUE(device_.presenter->activate(before, *action ? std::optional<std::string>(action) : std::nullopt));
+        game->frames(2);
+        EXPECT_EQ(game->prefs().getString("Giftpackage"), "com.maker.rally");
+        game->seconds(1);
+        EXPECT_EQ(game->prefs().getString("GiftInstallExternal"), "nottried");
+        EXPECT_EQ(device_.dialogs->shown,
+                  std::vector<std::string>{"Claim the offer: Install the app Rally Kings and get reward 500 Gems"});
+    }
+}
+
+TEST_F(PushTest, OpenedWithoutADownloadOfferChangesNothing) {
+    auto game = start();
+    device_.dialogs->shown.clear();  // the built-in gift dialog of the start
+    const std::string stored = game->prefs().dumpJson();
+    for (const nlohmann::json& data : {nlohmann::json(), nlohmann::json{{"veldownload", 500}}, nlohmann::json{{"velcoins", "250"}}}) {
+        game->rt().services().find<PushClient>()->deliverOpened(
+            *parsePushMessage(nlohmann::json{{"body", "b"}, {"additionalData", data}}.dump()));
+    }
+    game->seconds(1);
+    EXPECT_EQ(game->prefs().dumpJson(), stored);
+    EXPECT_TRUE(device_.dialogs->shown.empty());
+}
+
+// The session is kept by the broker: what is sent while the game is closed arrives at the next start.
+TEST_F(PushTest, NotificationSentWhileClosedArrivesAtTheNextStart) {
+    start().reset();
+    sendPush(server_, "device-a", {{"veldownload", "com.maker.rally_500_Rally Kings"}});
+    auto game = std::make_unique<GameFixture>(device_.installer());
+    ASSERT_TRUE(pumpUntil(*game, [&] { return device_.presenter->shown.size() == 1; }, 10000));
+    EXPECT_EQ(device_.presenter->shown[0].notification.body, "A new game for you");
+}
+
+TEST(MqttPushClient, PlainMqttOnlyOnThisMachine) {
+    for (const char* host : {"127.0.0.1", "127.0.1.1", "localhost", "::1"}) EXPECT_TRUE(brokerIsLoopback(host)) << host;
+    for (const char* host : {"push.example.com", "10.0.0.5", "128.0.0.1", "localhost.example.com"})
+        EXPECT_FALSE(brokerIsLoopback(host)) << host;
+}
+
+TEST(OneSignalManager, TestRequestIsBuiltAsTheServiceExpects) {
+    EXPECT_EQ(OneSignalManager::testRequestJson("device-a", 1798122605),
+              "{\"contents\":{\"en\":\"Test Message\"},\"include_player_ids\":[\"device-a\"],"
+              "\"send_after\":\"Thursday, 24 December 2026 14:30:05\"}");
+}
+
+// The test notification is posted now and published by the service thirty seconds later.
+TEST_F(PushTest, TestNotificationArrivesAboutThirtySecondsLater) {
+    auto game = start();
+    const auto start = std::chrono::steady_clock::now();
+    OneSignalManager::mee->manualNotification();
+    ASSERT_TRUE(pumpUntil(*game, [&] { return device_.presenter->shown.size() == 1; }, 60000));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(elapsed, 28.0);
+    EXPECT_LT(elapsed, 40.0);
+    EXPECT_EQ(device_.presenter->shown[0].notification.body, "Test Message");
+    EXPECT_EQ(game->logCount("push received: Test Message"), 1u);
+}
+
+// Without a broker the device never registers: no token, and the test posts nothing.
+TEST_F(PushTest, NoBrokerMeansNoTokenAndNoPost) {
+    device_.broker.clear();
+    GameFixture game(device_.installer());
+    game.seconds(2);
+    EXPECT_FALSE(registered(game));
+    EXPECT_EQ(game.logCount("pushState.subscriptionStatus.subscribed : False"), 1u);
+    OneSignalManager::mee->manualNotification();
+    game.frames(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.frames(3);
+    EXPECT_EQ(game.logCount("not registered; no test notification"), 1u);
+    EXPECT_EQ(server_.requestLog().find("POST /push/notifications"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace th::test
