@@ -170,7 +170,15 @@ void DesktopShell::pumpEvents(Runtime& runtime) {
                 if (event.button.button == SDL_BUTTON_LEFT)
                     pointer_.up(runtime.input(), *interface_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
                 break;
+            case SDL_MOUSEWHEEL:
+                if (event.wheel.y != 0) {
+                    const float notches = float(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+                    pointer_.wheel(*interface_, mapping, mouseX_, mouseY_, notches);
+                }
+                break;
             case SDL_MOUSEMOTION:
+                mouseX_ = float(event.motion.x) * sx;
+                mouseY_ = float(event.motion.y) * sy;
                 pointer_.move(runtime.input(), mapping, float(event.motion.x) * sx, float(event.motion.y) * sy);
                 break;
             case SDL_KEYDOWN:

@@ -93,6 +93,7 @@ private:
     bool paused_ = false;
     bool drawn_ = false;
     bool closed_ = false;
+    float mouseX_ = 0, mouseY_ = 0;  // where the mouse was last seen, drawable pixels (for the wheel)
 };
 
 }  // namespace th::desktop

@@ -2,8 +2,10 @@
 #include "desktop/pointer_router.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input.h"
+#include "engine/render.h"
 #include "engine/scene_object.h"
 
 namespace th::desktop {
@@ -28,7 +30,33 @@ void slideTo(Slider& slider, float cx) {
     slider.setValue(slider.minValue + t * (slider.maxValue - slider.minValue));
 }
 
+constexpr float kDragStart = 20;   // canvas units the pointer moves before a press becomes a drag
+constexpr float kWheelStep = 420;  // canvas units per wheel notch: one level button on the map
+
+void scrollTo(SceneObject& content, float x) {
+    const auto* scroll = content.get<ScrollContent>();
+    const Vec3 at = content.transform().localPosition();
+    content.transform().setLocalPosition({std::clamp(x, scroll->minX, scroll->maxX), at.y, at.z});
+}
+
 }  // namespace
+
+SceneObject* PointerRouter::scrollAt(const InterfaceDrawer& drawer, float cx, float cy) {
+    const auto& drawn = drawer.drawn();
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        Widget* w = it->get();
+        if (!w || !w->object().activeInHierarchy()) continue;
+        const auto* scroll = w->object().get<ScrollContent>();
+        // The content's own rectangle is its viewport: it does not move with the scroll.
+        if (scroll && scroll->maxX > scroll->minX && w->rect.contains(cx, cy)) return &w->object();
+    }
+    return nullptr;
+}
+
+void PointerRouter::wheel(const InterfaceDrawer& drawer, CanvasMapping mapping, float x, float y, float notches) {
+    SceneObject* content = scrollAt(drawer, mapping.toCanvasX(x), mapping.toCanvasY(y));
+    if (content) scrollTo(*content, content->transform().localPosition().x + notches * kWheelStep);
+}
 
 Widget* PointerRouter::target(const InterfaceDrawer& drawer, float cx, float cy) {
     const auto& drawn = drawer.drawn();
@@ -64,6 +92,11 @@ void PointerRouter::down(Input& input, const InterfaceDrawer& drawer, const Over
         dragging_ = true;
         slideTo(*slider, cx);
     }
+    scrolling_ = false;
+    SceneObject* content = dragging_ ? nullptr : scrollAt(drawer, cx, cy);
+    scroll_ = content ? content->ref() : ObjectRef();
+    scrollPointerX_ = cx;
+    scrollStartX_ = content ? content->transform().localPosition().x : 0;
 }
 
 void PointerRouter::move(Input& input, CanvasMapping mapping, float x, float y) {
@@ -71,6 +104,13 @@ void PointerRouter::move(Input& input, CanvasMapping mapping, float x, float y) 
     input.pointerMove(cx, cy);
     if (dragging_)
         if (auto* slider = dynamic_cast<Slider*>(pressed_.get())) slideTo(*slider, cx);
+    SceneObject* content = scroll_.get();
+    if (!content || !input.pointer().held) return;
+    if (!scrolling_ && std::fabs(cx - scrollPointerX_) >= kDragStart) {
+        scrolling_ = true;
+        pressed_ = {};
+    }
+    if (scrolling_) scrollTo(*content, scrollStartX_ + (cx - scrollPointerX_));
 }
 
 void PointerRouter::up(Input& input, const InterfaceDrawer& drawer, CanvasMapping mapping, float x, float y) {
@@ -81,6 +121,8 @@ void PointerRouter::up(Input& input, const InterfaceDrawer& drawer, CanvasMappin
     pressed_ = {};
     const bool wasDragging = dragging_;
     dragging_ = false;
+    scroll_ = {};
+    scrolling_ = false;
     if (!wasHeld || !pressed || wasDragging || target(drawer, cx, cy) != pressed) return;
     if (auto* button = dynamic_cast<Button*>(pressed)) button->press();
     else if (auto* toggle = dynamic_cast<Toggle*>(pressed)) toggle->setIsOn(!toggle->isOn());

@@ -44,6 +44,8 @@ class ScrollContent : public Component {
     TH_COMPONENT(ScrollContent)
 public:
     float originX = 0, originY = 0;
+    // How far the player may drag it sideways: the range of the position's x (equal: fixed).
+    float minX = 0, maxX = 0;
 };
 
 class MeshRenderer : public Component {

@@ -8,6 +8,7 @@
 #include "desktop/picture.h"
 #include "desktop/x_server.h"
 #include "engine/media.h"
+#include "engine/render.h"
 #include "engine/runtime.h"
 #include "support/game_fixture.h"
 
@@ -120,6 +121,41 @@ TEST_F(WindowInterface, APanelAboveAButtonTakesThePress) {
     rt.frame();
     click(250, 160);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowInterface, DraggingScrolledContentMovesItAndDropsThePress) {
+    SceneObject& map = rt.createObject("Map");
+    auto& scroll = map.add<ScrollContent>();
+    scroll.minX = -500;
+    scroll.maxX = 500;
+    map.add<Image>().color = {0, 0, 0, 0};  // the viewport: the whole canvas
+    map.get<Image>()->rect = {0, 0, 1920, 1080};
+    Button& level = map.createChild("Level").add<Button>();
+    level.rect = {800, 400, 200, 200};
+    int levelClicks = 0;
+    level.onClick.add([&] { ++levelClicks; });
+    rt.frame();
+    mouse(SDL_MOUSEBUTTONDOWN, 900, 500);  // on the button
+    mouse(SDL_MOUSEMOTION, 700, 500);
+    mouse(SDL_MOUSEBUTTONUP, 700, 500);
+    rt.frame();
+    EXPECT_NEAR(map.transform().localPosition().x, -200, 2);
+    EXPECT_EQ(levelClicks, 0) << "a drag is not a click";
+    // The button moved with its content: a click where it shows now presses it.
+    click(700, 500);
+    EXPECT_EQ(levelClicks, 1);
+    // Dragged past the end it stops there; the wheel moves it a step at a time.
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 900);
+    mouse(SDL_MOUSEMOTION, 1900, 900);
+    mouse(SDL_MOUSEBUTTONUP, 1900, 900);
+    rt.frame();
+    EXPECT_FLOAT_EQ(map.transform().localPosition().x, 500);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    SDL_PushEvent(&wheel);
+    rt.frame();
+    EXPECT_NEAR(map.transform().localPosition().x, 80, 2);
 }
 
 TEST_F(WindowInterface, ToastAppearsAndLeaves) {

@@ -8,6 +8,7 @@
 namespace th::content::look {
 
 constexpr float kMapScrollOrigin = 4400.0f;
+constexpr float kMapScrollEnd = 5298.463f;  // the table's first step; its last is the negative
 
 void dressMenuScene(SceneObject& menuRoot, VehicleSelect& garage) {
     if (SceneObject* sun = menuRoot.child("Sun")) {
@@ -27,7 +28,13 @@ void dressMenuScene(SceneObject& menuRoot, VehicleSelect& garage) {
     }
     // The map's scroll positions bring the newest open level (and the one after it) into the
     // left half of the screen: at the first step (5298) level 1 shows near the middle.
-    if (SceneObject* map = menuRoot.child("LevelMap")) map->add<ScrollContent>().originX = kMapScrollOrigin;
+    // The player drags it between the first and the last step of the level map's scroll table.
+    if (SceneObject* map = menuRoot.child("LevelMap")) {
+        auto& scroll = map->add<ScrollContent>();
+        scroll.originX = kMapScrollOrigin;
+        scroll.minX = -kMapScrollEnd;
+        scroll.maxX = kMapScrollEnd;
+    }
     dressInterface(menuRoot);
     dressTrucks(garage.vehicles);
 }
