@@ -69,9 +69,12 @@ Report lintTitle(const std::string& text) {
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     std::optional<TitleData> data;
     std::string error;
-    // A bare map is linted as the backend would answer it.
-    const std::string answer =
-        root.is_object() && root.size() == 1 && root.contains("data") ? text : nlohmann::json{{"data", root}}.dump();
+    // A bare map is linted as the backend would answer it. Wrapped as text: copying or
+    // serialising the tree recurses once per nesting level.
+    const std::string_view bare = text.rfind("\xEF\xBB\xBF", 0) == 0 ? std::string_view(text).substr(3) : text;
+    const std::string answer = root.is_object() && root.size() == 1 && root.contains("data")
+                                   ? text
+                                   : "{\"data\":" + std::string(bare) + "}";
     if (root.is_discarded() || !parseTitleDataAnswer(answer, data, &error)) {
         r.text += "  STOP: " + (root.is_discarded() ? std::string("not JSON") : error) + "\n";
         r.status = 2;

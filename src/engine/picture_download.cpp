@@ -7,6 +7,11 @@
 
 namespace th {
 
+namespace {
+// 4096x4096 decodes to 64 MiB of RGBA; a promotion picture is far smaller.
+constexpr int kLargestPictureSide = 4096;
+}  // namespace
+
 Sprite makeSprite(std::string name, std::shared_ptr<const Texture> texture, float pivotX, float pivotY) {
     auto sprite = std::make_shared<SpriteDef>();
     sprite->name = std::move(name);
@@ -43,6 +48,15 @@ std::shared_ptr<const Texture> decodePicture(const std::string& bytes, std::stri
         return nullptr;
     }
     int w = 0, h = 0, channels = 0;
+    // The size comes from the file's header: a few MiB of compressed blank rows can declare
+    // gigabytes of pixels, so the body cap alone does not bound what decoding allocates.
+    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &channels) &&
+        (w > kLargestPictureSide || h > kLargestPictureSide)) {
+        if (error)
+            *error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " +
+                     std::to_string(kLargestPictureSide) + " pixels a side";
+        return nullptr;
+    }
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
                                             &h, &channels, 4);
     if (!pixels) {

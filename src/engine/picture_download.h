@@ -33,7 +33,8 @@ private:
 // Starts the download (8 MiB at most) and returns at once; it completes on the main thread.
 std::shared_ptr<PictureDownload> downloadPicture(Runtime& runtime, const std::string& url);
 
-// Decodes a picture file held in memory; nullptr and a reason when it is none.
+// Decodes a picture file held in memory; nullptr and a reason when it is none or larger than
+// 4096 pixels a side.
 std::shared_ptr<const Texture> decodePicture(const std::string& bytes, std::string* error);
 
 }  // namespace th

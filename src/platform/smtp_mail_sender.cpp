@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -127,7 +129,9 @@ MailOutcome SmtpMailSender::submit(const MailMessage& message) {
     const std::string from = "<" + headerValue(message.from) + ">";
     curl_slist* recipients = curl_slist_append(nullptr, ("<" + headerValue(message.to) + ">").c_str());
     char errorText[CURL_ERROR_SIZE] = {0};
-    const long timeout = settings_.timeoutSeconds > 0 ? settings_.timeoutSeconds : 30;
+    const double seconds = settings_.timeoutSeconds > 0 ? settings_.timeoutSeconds : 30;
+    const long timeoutMs = std::max(1L, std::lround(seconds * 1000));
+    const long replySeconds = std::max(1L, long(std::ceil(seconds)));  // this limit has whole seconds only
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     // STARTTLS or nothing: a server that does not offer it never sees the login.
@@ -144,9 +148,9 @@ MailOutcome SmtpMailSender::submit(const MailMessage& message) {
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(payload.size()));
     // libcurl would otherwise wait for ever on a server that stops answering.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, replySeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);

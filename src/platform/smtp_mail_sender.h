@@ -21,7 +21,7 @@ struct SmtpSettings {
     std::string mailbox;   // login name, sender and recipient
     std::string password;  // sent only over the upgraded connection; never logged
     std::string caFile;    // extra CA bundle for a private server; empty: the system's store
-    int timeoutSeconds = 30;  // connect, whole exchange and each server reply
+    double timeoutSeconds = 30;  // connect, whole exchange and each server reply
 };
 
 class SmtpMailSender : public MailSender {

@@ -67,8 +67,9 @@ SystemdReminders::~SystemdReminders() {
 }
 
 std::string SystemdReminders::defaultUnitDir() {
+    // The base-directory convention says a relative XDG_CONFIG_HOME is invalid and must be ignored.
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config) return (fs::path(config) / "systemd" / "user").string();
+    if (config && *config == '/') return (fs::path(config) / "systemd" / "user").string();
     const char* home = std::getenv("HOME");
     return (fs::path(home && *home ? home : ".") / ".config" / "systemd" / "user").string();
 }
@@ -111,7 +112,8 @@ std::string SystemdReminders::serviceText(const LocalReminder& reminder) const {
     std::string exec = execWord(settings_.notifySend) + " " + execWord("--app-name=" + settings_.appName) + " " +
                        execWord("--icon=" + settings_.icon);
     if (reminder.sound) exec += " " + execWord("--hint=string:sound-name:message-new-instant");
-    exec += " " + execWord(reminder.title) + " " + execWord(reminder.message);
+    // "--" ends the options: a text that starts with '-' ("-50% today") is still the text.
+    exec += " \"--\" " + execWord(reminder.title) + " " + execWord(reminder.message);
     return "[Unit]\n"
            "Description=" + descriptionText(reminder.title) + " reminder " + std::to_string(reminder.id) + "\n"
            "\n"

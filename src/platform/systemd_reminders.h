@@ -28,7 +28,7 @@ public:
 
     void schedule(const LocalReminder& reminder) override;
 
-    // $XDG_CONFIG_HOME/systemd/user, else ~/.config/systemd/user.
+    // $XDG_CONFIG_HOME/systemd/user when that is an absolute path, else ~/.config/systemd/user.
     static std::string defaultUnitDir();
     // The file names and contents for one reminder due at dueUnixSeconds. Public for tests.
     static std::string unitName(const LocalReminder& reminder);

@@ -13,9 +13,22 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Containers nested deeper than this are not serialised: the serialiser recurses once per
+// level, and a document under the body cap can nest a few hundred thousand levels.
+constexpr int kShownNesting = 64;
+
+bool nestsAtMost(const Json& v, int levels) {
+    if (!v.is_structured()) return true;
+    if (levels == 0) return false;
+    for (const Json& child : v)
+        if (!nestsAtMost(child, levels - 1)) return false;
+    return true;
+}
+
 // A number's decimal text: 30 gives "30", 2.5 gives "2.5", 30.0 gives "30".
 std::string textForm(const Json& v) {
     if (v.is_string()) return v.get<std::string>();
+    if (v.is_structured() && !nestsAtMost(v, kShownNesting)) return v.is_array() ? "[...]" : "{...}";
     if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
     if (v.is_number_float()) {
         const double d = v.get<double>();

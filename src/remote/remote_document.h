@@ -16,7 +16,8 @@ struct DocumentEntry {
     std::string key;
     std::string value;              // a string unchanged, a number as its decimal text, true/false
     bool valueIsNull = false;       // the value is JSON null (it has no text form)
-    bool valueIsContainer = false;  // an object or array (its text is its JSON)
+    bool valueIsContainer = false;  // an object or array (its text is its JSON, or [...] / {...}
+                                    // when nested too deep to show)
 };
 
 // Where and why processing of a document stopped.

@@ -99,7 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(AdData::isinSale, "false");
                      }},
         DocumentCase{"HtmlErrorPageIsAnAnswerThatStops", "<html><body>404 Not Found</body></html>",
-                     [] { EXPECT_EQ(AdData::NeedMenuAd, "false"); }}),
+                     [] { EXPECT_EQ(AdData::NeedMenuAd, "false"); }},
+        // Nesting this deep (well inside the body cap) overflows the stack of anything that
+        // walks it recursively; the entry is read like any other.
+        DocumentCase{"DeeplyNestedValueIsReadWithoutRecursion",
+                     doc(entry("other", std::string(200000, '[') + std::string(200000, ']')) + "," +
+                         entry("isinSale", "\"yes\"")),
+                     [] { EXPECT_EQ(AdData::isinSale, "yes"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameDocumentTransport, ErrorKeepsTheNetworkUnavailableAndTheDefaults) {

@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"TitleDataDetected", "td.json", R"({"NeedRate":"yes_3","GiftGamePackage":"com.x"})", {}, 1,
                  {"title data", "sets AdData.NeedRate = \"yes\", AdData.RateAtNum = 3",
                   "\"GiftGamePackage\": unknown key, ignored"}},
+        LintCase{"DeeplyNestedTitleValueIsNoTitleData", "td.json",
+                 "{\"a\":\"b\",\"x\":" + std::string(200000, '[') + std::string(200000, ']') + "}",
+                 {"--kind", "title"}, 2, {"STOP: title data value of x is not a string"}},
         LintCase{"TitleDataStop", "x.json", R"({"NeedRate":"no","showads":"yes"})", {"--kind", "title"}, 2,
                  {"STOP at \"NeedRate\"", "\"showads\" = \"yes\": sets AdData.showads"}}),
     [](const auto& info) { return std::string(info.param.name); });

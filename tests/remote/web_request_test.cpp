@@ -5,6 +5,11 @@
 #include <chrono>
 #include <fstream>
 
+#include <stb/stb_image_write.h>
+
+#include <vector>
+
+#include "engine/picture_download.h"
 #include "engine/runtime.h"
 #include "engine/web_request.h"
 #include "remote/dev_server.h"
@@ -89,6 +94,29 @@ TEST_F(WebRequestTest, PicturesHaveTheLargerCap) {
     const auto done = wait(runtime.web().get(server.url("/big.bin"), WebBodyLimit::Picture));
     EXPECT_FALSE(done->transportError()) << done->error();
     EXPECT_EQ(done->body().size(), (1u << 20) + 1);
+}
+
+// A small file can declare a picture far larger than the body cap (a blank 30000x30000 PNG
+// compresses to a few MiB and decodes to 3.6 GB): past 4096 pixels a side it is no picture.
+TEST_F(WebRequestTest, PictureWiderThanTheDecodeLimitIsThePlaceholder) {
+    auto writePng = [&](const std::string& name, int width) {
+        const std::vector<unsigned char> pixels(std::size_t(width) * 4, 200);
+        std::ofstream out(dir.file(name), std::ios::binary);
+        stbi_write_png_to_func(
+            [](void* to, void* data, int size) { static_cast<std::ofstream*>(to)->write(static_cast<char*>(data), size); },
+            &out, width, 1, 4, pixels.data(), width * 4);
+    };
+    writePng("wide.png", 4097);
+    writePng("edge.png", 4096);
+    const auto wide = downloadPicture(runtime, server.url("/wide.png"));
+    const auto edge = downloadPicture(runtime, server.url("/edge.png"));
+    wait(wide);
+    wait(edge);
+    EXPECT_FALSE(wide->decoded());
+    EXPECT_EQ(wide->texture(), placeholderTexture());
+    EXPECT_NE(wide->failure().find("4097x1"), std::string::npos) << wide->failure();
+    ASSERT_TRUE(edge->decoded()) << edge->failure();
+    EXPECT_EQ(edge->texture()->width, 4096);
 }
 
 TEST_F(WebRequestTest, PostSendsItsBody) {

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "content/engagement/engagement_services.h"
 #include "engine/describe.h"
+#include "platform/device_id.h"
+#include "platform/game_analytics.h"
 #include "platform/analytics_queue.h"
 #include "platform/mobile_analytics.h"
 #include "platform/operator_settings.h"
@@ -116,6 +119,29 @@ TEST(AnalyticsQueue, UploadsEveryEventWithNameParamsTimeAndUserId) {
         EXPECT_EQ(e["channel"], "mobile");
     }
     EXPECT_EQ(queue.counts().queued, 0u);
+}
+
+// The game's ad events go up the same way, each under this device's id.
+TEST(AnalyticsQueue, AdEventsOfTheGameAreUploadedWithTheDeviceId) {
+    DevServerPeer server;
+    GameFixture game([&](Runtime& rt) {
+        auto settings = std::make_shared<OperatorSettings>();
+        settings->analyticsUrl = server.url("/analytics");
+        rt.services().provide(settings);
+        content::provideEngagementServices(rt, content::EngagementMode::Headless);
+    });
+    GameAnalytics* ads = game.rt().services().find<GameAnalytics>();
+    ASSERT_NE(ads, nullptr);
+    ads->initialise();
+    ads->adEvent({"show", "interstitial", "UnityAds", " LC-done"});
+    ASSERT_TRUE(waitFor([&] { return server.analyticsLines().size() == 1; }, 10000));
+    const auto e = nlohmann::json::parse(server.analyticsLines()[0]);
+    EXPECT_EQ(e["channel"], "game");
+    EXPECT_EQ(e["name"], "ad_event");
+    EXPECT_EQ(e["params"]["network"], "UnityAds");
+    EXPECT_EQ(e["params"]["placement"], " LC-done");
+    EXPECT_GT(e["timeMs"].get<std::int64_t>(), 0);
+    EXPECT_EQ(e["userId"], deviceUniqueIdentifier(game.prefs()));
 }
 
 // Without a collector events wait in the file, up to the bound; the oldest go first.

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -105,6 +107,30 @@ TEST(ManageNotifications, NoServiceMeansNoScheduleAndTheMarkerStays) {
     EXPECT_EQ(game.logCount("the reminder schedule was not made"), 1u);
 }
 
+// Where the user's service manager looks for units; a relative XDG_CONFIG_HOME is ignored.
+TEST(SystemdReminders, UnitFolderFollowsTheConfigHome) {
+    struct Case {
+        const char* configHome;
+        const char* expected;
+    };
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedHome = home ? home : "", savedConfig = config ? config : "";
+    setenv("HOME", "/home/h", 1);
+    for (const Case& c : {Case{"/xdg", "/xdg/systemd/user"}, Case{"", "/home/h/.config/systemd/user"},
+                          Case{"relative/config", "/home/h/.config/systemd/user"},
+                          Case{nullptr, "/home/h/.config/systemd/user"}}) {
+        SCOPED_TRACE(c.configHome ? c.configHome : "(unset)");
+        if (c.configHome)
+            setenv("XDG_CONFIG_HOME", c.configHome, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(SystemdReminders::defaultUnitDir(), c.expected);
+    }
+    if (home) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+    if (config) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+}
+
 // A stand-in for systemctl: records its arguments; fails when the file "fail" exists.
 class SystemdRemindersTest : public ::testing::Test {
 protected:
@@ -144,6 +170,7 @@ TEST_F(SystemdRemindersTest, WritesATimerAndAServicePerReminderAndEnablesTheTime
     const auto before = std::chrono::system_clock::now();
     reminders.schedule(reminder(1234, 3, "99% failed to clear your target, can you clear it?"));
     reminders.schedule(reminder(77, 720, "Say \"hi\" for $5 \\ now"));
+    reminders.schedule(reminder(5, 8, "-50% on every truck today"));
     reminders.waitIdle();
 
     const std::filesystem::path units = settings_.unitDir;
@@ -162,12 +189,17 @@ TEST_F(SystemdRemindersTest, WritesATimerAndAServicePerReminderAndEnablesTheTime
               std::string::npos)
         << service;
     // '%' would be a specifier for systemd: it is doubled.
-    EXPECT_NE(service.find("\"Trailhaul\" \"99%% failed to clear your target, can you clear it?\"\n"), std::string::npos);
+    EXPECT_NE(service.find("\"--\" \"Trailhaul\" \"99%% failed to clear your target, can you clear it?\"\n"),
+              std::string::npos);
     // Quotes, backslashes and '$' cannot end the word or expand a variable.
     EXPECT_NE(readFile(units / "trailhaul-reminder-77.service").find("\"Say \\\"hi\\\" for $$5 \\\\ now\""),
               std::string::npos);
+    // A text that starts with '-' is not taken for an option of notify-send.
+    EXPECT_NE(readFile(units / "trailhaul-reminder-5.service").find("\"--\" \"Trailhaul\" \"-50%% on every truck today\"\n"),
+              std::string::npos);
     EXPECT_EQ(calls(), (std::vector<std::string>{"--user daemon-reload", "--user enable --now trailhaul-reminder-1234.timer",
-                                                 "--user daemon-reload", "--user enable --now trailhaul-reminder-77.timer"}));
+                                                 "--user daemon-reload", "--user enable --now trailhaul-reminder-77.timer",
+                                                 "--user daemon-reload", "--user enable --now trailhaul-reminder-5.timer"}));
 }
 
 // No user service manager: the first hand-over fails, nothing is left behind, the rest are dropped.

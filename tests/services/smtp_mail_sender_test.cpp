@@ -4,7 +4,9 @@
 
 #include <chrono>
 
+#include "content/engagement/engagement_services.h"
 #include "engine/main_thread_queue.h"
+#include "platform/operator_settings.h"
 #include "platform/smtp_mail_sender.h"
 #include "services/rate_scene.h"
 #include "services/smtp_peer.h"
@@ -107,6 +109,28 @@ TEST(SmtpMailSender, StalledServerEndsAtTheTimeOutWhileFramesRun) {
     EXPECT_LT(elapsed, 12.0);
     EXPECT_GT(frames, 300);    // the loop ran all the while
     EXPECT_LT(worstFrameMs, 500.0);  // no frame waited on the server
+}
+
+// The operator's time-out is honoured as set, a fraction of a second included, not widened to
+// the built-in 30 seconds.
+TEST(SmtpMailSender, AFractionalTimeOutSettingBoundsTheWait) {
+    SmtpPeer peer(SmtpPeer::Mode::Stall);
+    GameFixture game([&](Runtime& rt) {
+        auto settings = std::make_shared<OperatorSettings>();
+        settings->smtpHost = "localhost";
+        settings->smtpPort = peer.port();
+        settings->feedbackMailbox = "feedback@example.test";
+        settings->smtpTimeout = 0.5;
+        rt.services().provide(settings);
+        content::provideEngagementServices(rt, content::EngagementMode::Headless);
+    });
+    std::optional<MailOutcome> got;
+    const auto start = std::chrono::steady_clock::now();
+    game.rt().services().find<MailSender>()->send(feedback(), [&](const MailOutcome& o) { got = o; });
+    ASSERT_TRUE(pumpUntil(game, [&] { return got.has_value(); }, 10000));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(got->sent);
+    EXPECT_LT(elapsed, 5.0);
 }
 
 }  // namespace

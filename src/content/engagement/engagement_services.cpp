@@ -35,7 +35,7 @@ void provideEngagementServices(Runtime& runtime, EngagementMode mode) {
         smtp.mailbox = settings.feedbackMailbox;
         smtp.password = settings.smtpPassword;
         smtp.caFile = settings.smtpCaFile;
-        smtp.timeoutSeconds = int(settings.smtpTimeout > 0 ? settings.smtpTimeout : 30);
+        smtp.timeoutSeconds = settings.smtpTimeout > 0 ? settings.smtpTimeout : 30;
         services.provide<MailSender>(std::make_shared<SmtpMailSender>(smtp, runtime.mainThread()));
     }
 
@@ -81,8 +81,9 @@ void provideEngagementServices(Runtime& runtime, EngagementMode mode) {
         queue.channel = "game";
         queue.collectorUrl = settings.analyticsUrl;
         queue.timeoutSeconds = settings.httpTimeout;
-        services.provide<GameAnalytics>(
-            std::make_shared<QueuedGameAnalytics>(std::make_shared<AnalyticsQueue>(queue, runtime.mainThread())));
+        // Ad events are reported under the device's id, as the push client and the backend use.
+        services.provide<GameAnalytics>(std::make_shared<QueuedGameAnalytics>(
+            std::make_shared<AnalyticsQueue>(queue, runtime.mainThread()), deviceUniqueIdentifier(runtime.prefs())));
     }
 }
 
