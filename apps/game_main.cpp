@@ -1,5 +1,6 @@
-// trailhaul: the game. Until the desktop window exists it plays headless: one level with the
-// autopilot at the wheel, on the player's real store, ending with one result line.
+// trailhaul: the game. With a display it opens its window (apps/game_window.cpp); with none, or
+// with --headless, it plays headless: one level with the autopilot at the wheel, on the
+// player's real store, ending with one result line.
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "engine/store_path.h"
+#include "game_window.h"
 #include "platform/operator_settings.h"
 
 namespace {
@@ -31,7 +33,7 @@ struct GameOptions {
 
 const char* kUsage =
     "usage: trailhaul [--headless] [--from-menu] [--store PATH] [--time-limit SECONDS] [--verbose]\n"
-    "  --headless            play the stored level with the autopilot, without a window (the default for now)\n"
+    "  --headless            play the stored level with the autopilot, without a window (the default with no display)\n"
     "  --from-menu           from the first scene: play the menu (newest open level, best truck\n"
     "                        owned or affordable, paint, one upgrade), the level, then the map again;\n"
     "                        prints a 'menu:' line before the result and a 'map: coins=N unlocked=U\n"
@@ -120,6 +122,11 @@ int withStoreStatus(th::Runtime& runtime, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // With a display (and no headless flag) the game opens its window; when the window
+    // cannot open it plays headless as before.
+    if (th::game::wantsWindow(argc, argv)) {
+        if (const auto status = th::game::runWindowGame(argc, argv)) return *status;
+    }
     std::string error;
     const auto options = parseOptions(argc, argv, error);
     if (!options) {

@@ -56,6 +56,7 @@ void addObjectCommands(CommandTable& table);      // find, pos, localpos, telepo
 void addPrefsCommands(CommandTable& table);       // prefs
 void addInputCommands(CommandTable& table);       // input
 void addLogCommands(CommandTable& table);         // log
+void addScreenCommands(CommandTable& table);      // screenshot
 void addEngagementCommands(CommandTable& table);  // reminders, push, mail, analytics
 void addSettingsCommands(CommandTable& table);    // settings
 void addDeviceCommands(CommandTable& table);      // device id

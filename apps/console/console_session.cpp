@@ -61,6 +61,7 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addPrefsCommands(commands_);
     addInputCommands(commands_);
     addLogCommands(commands_);
+    addScreenCommands(commands_);
     addSettingsCommands(commands_);
     addDeviceCommands(commands_);
     addWaitCommands(commands_);

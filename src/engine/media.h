@@ -16,7 +16,7 @@ public:
     bool loop = false;
     float volume = 1.0f;
     float pitch = 1.0f;
-    bool playOnAwake = false;
+    bool playOnAwake = false;  // starts playing each time its object becomes active
 
     void play() { playing_ = true; ++plays_; }
     void stop() { playing_ = false; }
@@ -24,6 +24,9 @@ public:
     // How many times play() was called: lets tests see a replay of a sound already playing.
     int playCount() const { return plays_; }
     std::string stateReading() const override;
+    void engineActivate() override {
+        if (playOnAwake) play();
+    }
 
 private:
     bool playing_ = false;
@@ -50,6 +53,12 @@ public:
 class Light : public Component {
     TH_COMPONENT(Light)
 public:
+    // Directional lights shine along the object's forward axis (the sun); point lights all round
+    // within range (lamps); spot lights along forward within a cone (headlights).
+    enum class Kind { Directional, Point, Spot };
+    Kind kind = Kind::Directional;
+    float range = 20.0f;       // metres, point and spot lights
+    float spotAngle = 50.0f;   // full cone angle in degrees, spot lights
     bool enabled = true;
     float intensity = 1.0f;
     Color color;

@@ -3,15 +3,14 @@
 
 #include <string>
 
-#include "engine/component.h"
-#include "engine/widgets.h"
+#include "engine/render.h"
 
 namespace th {
 
-class Paint : public Component {
+// The renderer reads it as the MaterialColor of the body object.
+class Paint : public MaterialColor {
     TH_COMPONENT(Paint)
    public:
-    Color color;
     std::string stateReading() const override;
 };
 

@@ -66,6 +66,7 @@
 #include "level/pause.h"
 #include "level/resultmanager.h"
 #include "level/vehicle_spawner.h"
+#include "content/look/looks.h"
 
 namespace th::content {
 namespace {
@@ -187,6 +188,8 @@ void buildLevelScene(Runtime& rt, bool night) {
     auto& route = pilotObject.add<RouteAutopilot>();
     route.autopilot = pilot.ref<Autopilot>();
     route.refuelStopSeconds = layout->autopilot.refuelStopSeconds;
+
+    look::dressLevelScene({rt, levels, canvas, spawner});
 }
 
 }  // namespace th::content

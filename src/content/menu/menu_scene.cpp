@@ -32,6 +32,7 @@
 //     AdTest                     the ad test panel (TestMyAds controls); inactive, opened from
 //                                Settings/AdTest, which shows only with the developer setting
 // The truck on the stand is a root object "Truck<n>" (tag "Player") made by the garage.
+#include "content/look/looks.h"
 #include "content/menu/menu_parts.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
@@ -108,6 +109,8 @@ void buildMenuScene(Runtime& runtime) {
     ui::text(loading, "Text", {760, 500, 400, 80}, data.text("loading"), 48);
     garage.Loading = loading.ref();
     mainMenu.Loading = loading.ref();
+
+    look::dressMenuScene(root, garage);
 }
 
 }  // namespace th::content

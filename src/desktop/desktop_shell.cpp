@@ -1,0 +1,269 @@
+// The window shell: SDL window and GL context, ImGui, events into the engine's input, the frame's drawing and captures.
+#include "desktop/desktop_shell.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "desktop/canvas_mapping.h"
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
+#include "platform/screen_capture.h"
+
+namespace th::desktop {
+namespace {
+
+// Taken when the program is loaded: start-up time runs from here to the first drawn frame.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+constexpr const char* kFontPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+// The capture service the runtime is offered; it forwards to the shell while both live.
+class ShellCapture : public ScreenCapture {
+public:
+    explicit ShellCapture(DesktopShell& shell) : shell_(shell) {}
+    bool capture(const std::string& path, std::string* error) override { return shell_.capture(path, error); }
+
+private:
+    DesktopShell& shell_;
+};
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+bool displayAvailable() { return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY"); }
+
+std::unique_ptr<DesktopShell> DesktopShell::open(const WindowOptions& options, std::string* error) {
+    std::unique_ptr<DesktopShell> shell(new DesktopShell());
+    if (!shell->init(options, error)) return nullptr;
+    return shell;
+}
+
+bool DesktopShell::init(const WindowOptions& options, std::string* error) {
+    if (!displayAvailable() && !envSet("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        *error = std::string("SDL: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_) {
+        *error = std::string("window: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        *error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    for (const char* path : kFontPaths) {
+        font_ = io.Fonts->AddFontFromFileTTF(path, 48.0f);
+        if (font_) break;
+    }
+    if (!font_) {
+        Log::warning("no DejaVu font found (fonts-dejavu); using ImGui's built-in font");
+        font_ = io.Fonts->AddFontDefault();
+    }
+    ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imgui_ = true;
+
+    scene_ = std::make_unique<SceneRenderer>();
+    post_ = std::make_unique<PostProcess>();
+    if (!scene_->init(error) || !post_->init(error)) return false;
+    interface_ = std::make_unique<InterfaceDrawer>(font_);
+    return true;
+}
+
+DesktopShell::~DesktopShell() {
+    audio_.reset();
+    scene_.reset();
+    post_.reset();
+    interface_.reset();
+    if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
+    if (frameTexture_) glDeleteTextures(1, &frameTexture_);
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void DesktopShell::attach(Runtime& runtime) {
+    // Sound opens with the first runtime, so its warning (no device) is in that run's log.
+    if (!audio_) audio_ = std::make_unique<AudioPlayer>();
+    runtime.services().provide<ScreenCapture>(std::make_shared<ShellCapture>(*this));
+    runtime.setRenderHook([this, &runtime] { render(runtime); });
+    // Input first in every frame, however it was started (the game loop or a console script).
+    runtime.addFrameStartHook([this, &runtime] { pumpEvents(runtime); });
+    paused_ = false;
+}
+
+void DesktopShell::toggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void DesktopShell::setPaused(Runtime& runtime, bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) devices_.releaseAll(runtime.input());
+    audio_->setPaused(paused);
+    runtime.setApplicationPaused(paused);
+}
+
+void DesktopShell::pumpEvents(Runtime& runtime) {
+    SDL_Event event;
+    const CanvasMapping mapping = CanvasMapping::fit(width_, height_);
+    // Mouse positions come in window points; the drawable may be larger on high-density screens.
+    int pointsWide = 1, pointsHigh = 1;
+    SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+    const float sx = float(width_) / float(std::max(pointsWide, 1)), sy = float(height_) / float(std::max(pointsHigh, 1));
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        switch (event.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(runtime, true);
+                else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setPaused(runtime, false);
+                else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GL_GetDrawableSize(window_, &width_, &height_);
+                else if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    pointer_.down(runtime.input(), *interface_, overlayState_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    pointer_.up(runtime.input(), *interface_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
+                break;
+            case SDL_MOUSEWHEEL:
+                if (event.wheel.y != 0) {
+                    const float notches = float(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+                    pointer_.wheel(*interface_, mapping, mouseX_, mouseY_, notches);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                mouseX_ = float(event.motion.x) * sx;
+                mouseY_ = float(event.motion.y) * sy;
+                pointer_.move(runtime.input(), mapping, float(event.motion.x) * sx, float(event.motion.y) * sy);
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                    toggleFullscreen();
+                    break;
+                }
+                devices_.handle(event, runtime.input());
+                break;
+            default:
+                devices_.handle(event, runtime.input());
+                break;
+        }
+    }
+    devices_.updateAxes(runtime.input());
+    if (runtime.app().quitRequested) closed_ = true;
+}
+
+void DesktopShell::ensureFrameTarget() {
+    if (frameFbo_ && frameWidth_ == width_ && frameHeight_ == height_) return;
+    if (!frameFbo_) glGenFramebuffers(1, &frameFbo_);
+    if (frameTexture_) glDeleteTextures(1, &frameTexture_);
+    glGenTextures(1, &frameTexture_);
+    glBindTexture(GL_TEXTURE_2D, frameTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
+    frameWidth_ = width_;
+    frameHeight_ = height_;
+}
+
+void DesktopShell::render(Runtime& runtime) {
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    if (width_ <= 0 || height_ <= 0) return;
+    ensureFrameTarget();
+    const RenderSettings settings = readRenderSettings(runtime.prefs(), width_, height_);
+    const int renderHeight = settings.renderHeight;
+    const int renderWidth = std::max(1, int(float(renderHeight) * float(width_) / float(height_) + 0.5f));
+    const bool bloom = SceneRenderer::effectsOf(runtime).bloom;
+    const GLuint sceneTarget = post_->sceneTarget(renderWidth, renderHeight, settings.quality.msaaSamples, bloom);
+    scene_->draw(runtime, settings, sceneTarget, renderWidth, renderHeight, !bloom);
+    post_->finish(frameFbo_, width_, height_);
+
+    overlayState_ = {};
+    if (overlays_) overlays_(overlayState_);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    interface_->draw(runtime, overlayState_, CanvasMapping::fit(width_, height_), *ImGui::GetForegroundDrawList());
+    ImGui::Render();
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glViewport(0, 0, width_, height_);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(window_);
+    audio_->update(runtime);
+    if (!drawn_) {
+        drawn_ = true;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+        Log::info("first frame drawn " + std::to_string(int(ms)) + " ms after start");
+    }
+}
+
+bool DesktopShell::capture(const std::string& path, std::string* error) {
+    if (!drawn_ || !frameFbo_) {
+        *error = "nothing drawn yet";
+        return false;
+    }
+    std::vector<unsigned char> pixels(std::size_t(frameWidth_) * std::size_t(frameHeight_) * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, frameWidth_, frameHeight_, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), frameWidth_, frameHeight_, 3, pixels.data(), frameWidth_ * 3)) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace th::desktop

@@ -1,0 +1,217 @@
+// The unit shapes made in code, and ground grids in chunks with three levels of detail.
+#include "desktop/mesh_library.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "desktop/gl_math.h"
+
+namespace th::desktop {
+namespace {
+
+// Position, normal and colour per vertex; shapes are white and take their colour from the draw.
+struct Vertex {
+    float px, py, pz, nx, ny, nz, r, g, b;
+};
+
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<unsigned> indices;
+    void vertex(Vec3 p, Vec3 n, Vec3 c = {1, 1, 1}) { vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, c.x, c.y, c.z}); }
+    void quad(unsigned a, unsigned b, unsigned c, unsigned d) { indices.insert(indices.end(), {a, b, c, a, c, d}); }
+};
+
+GpuMesh upload(const MeshData& data) {
+    GpuMesh mesh;
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(unsigned)), data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint attribute = 0; attribute < 3; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribPointer(attribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(std::uintptr_t(attribute * 3 * sizeof(float))));
+    }
+    glBindVertexArray(0);
+    mesh.indexCount = GLsizei(data.indices.size());
+    return mesh;
+}
+
+void release(GpuMesh& mesh) {
+    if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
+    if (mesh.vbo) glDeleteBuffers(1, &mesh.vbo);
+    if (mesh.ibo) glDeleteBuffers(1, &mesh.ibo);
+    mesh = {};
+}
+
+MeshData box() {
+    MeshData d;
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& n : normals) {
+        const Vec3 u = std::fabs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        const Vec3 v = n.cross(u);
+        const unsigned base = unsigned(d.vertices.size());
+        for (auto [a, b] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+            d.vertex((n + u * float(a) + v * float(b)) * 0.5f, n);
+        d.quad(base, base + 1, base + 2, base + 3);
+    }
+    return d;
+}
+
+MeshData sphere(int slices = 16, int stacks = 10) {
+    MeshData d;
+    for (int s = 0; s <= stacks; ++s) {
+        const float phi = kPi * float(s) / float(stacks);
+        for (int i = 0; i <= slices; ++i) {
+            const float theta = 2 * kPi * float(i) / float(slices);
+            const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            d.vertex(n * 0.5f, n);
+        }
+    }
+    for (int s = 0; s < stacks; ++s)
+        for (int i = 0; i < slices; ++i) {
+            const unsigned a = unsigned(s * (slices + 1) + i), b = a + unsigned(slices + 1);
+            d.quad(a, a + 1, b + 1, b);
+        }
+    return d;
+}
+
+// Radius 0.5 at the bottom (y = -0.5), topRadius at the top; with caps.
+MeshData tube(float topRadius, int slices = 20) {
+    MeshData d;
+    const float slope = 0.5f - topRadius;  // radius lost over the unit height
+    for (int i = 0; i <= slices; ++i) {
+        const float t = 2 * kPi * float(i) / float(slices);
+        const float c = std::cos(t), s = std::sin(t);
+        const Vec3 n = normalized({c, slope, s});
+        d.vertex({c * 0.5f, -0.5f, s * 0.5f}, n);
+        d.vertex({c * topRadius, 0.5f, s * topRadius}, n);
+    }
+    for (int i = 0; i < slices; ++i) {
+        const unsigned a = unsigned(2 * i);
+        d.quad(a, a + 2, a + 3, a + 1);
+    }
+    for (float y : {-0.5f, 0.5f}) {
+        const float r = y < 0 ? 0.5f : topRadius;
+        if (r <= 0) continue;
+        const unsigned centre = unsigned(d.vertices.size());
+        d.vertex({0, y, 0}, {0, y * 2, 0});
+        for (int i = 0; i <= slices; ++i) {
+            const float t = 2 * kPi * float(i) / float(slices);
+            d.vertex({std::cos(t) * r, y, std::sin(t) * r}, {0, y * 2, 0});
+        }
+        for (int i = 0; i < slices; ++i) d.indices.insert(d.indices.end(), {centre, centre + 1 + unsigned(i), centre + 2 + unsigned(i)});
+    }
+    return d;
+}
+
+MeshData sheet() {
+    MeshData d;
+    for (auto [x, z] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}) d.vertex({x, 0, z}, {0, 1, 0});
+    d.quad(0, 1, 2, 3);
+    return d;
+}
+
+constexpr int kChunkCells = 32;  // cells per side of a ground chunk
+
+Vec3 surfaceColor(std::uint8_t surface, float variation) {
+    Vec3 c;
+    switch (surface) {
+        case HeightfieldData::Road: c = {0.36f, 0.31f, 0.26f}; break;
+        case HeightfieldData::Rock: c = {0.42f, 0.4f, 0.38f}; break;
+        case HeightfieldData::Sand: c = {0.76f, 0.7f, 0.5f}; break;
+        default: c = {0.22f, 0.42f, 0.15f}; break;
+    }
+    return c * (0.9f + 0.2f * variation);
+}
+
+// A world-space grid centred on the origin, as the physics heightfield is.
+MeshData groundGrid(const HeightfieldData& h, std::vector<GroundChunk>& chunks) {
+    MeshData d;
+    const int n = h.samples;
+    const float half = 0.5f * float(n - 1) * h.spacing;
+    auto height = [&](int i, int j) {
+        i = std::clamp(i, 0, n - 1);
+        j = std::clamp(j, 0, n - 1);
+        return h.heights[std::size_t(j) * std::size_t(n) + std::size_t(i)];
+    };
+    d.vertices.reserve(std::size_t(n) * std::size_t(n));
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const Vec3 normal = normalized({height(i - 1, j) - height(i + 1, j), 2 * h.spacing, height(i, j - 1) - height(i, j + 1)});
+            // A fixed pattern of light and dark patches so large areas do not look flat.
+            const float variation = 0.5f + 0.5f * std::sin(float(i) * 0.37f + std::cos(float(j) * 0.23f) * 2.0f);
+            const std::uint8_t surface = h.surfaces.empty() ? std::uint8_t(HeightfieldData::Grass) : h.surfaces[std::size_t(j) * std::size_t(n) + std::size_t(i)];
+            d.vertex({float(i) * h.spacing - half, height(i, j), float(j) * h.spacing - half}, normal, surfaceColor(surface, variation));
+        }
+    d.indices.reserve(std::size_t(n - 1) * std::size_t(n - 1) * 6 * 4 / 3);
+    for (int cj = 0; cj + 1 < n; cj += kChunkCells)
+        for (int ci = 0; ci + 1 < n; ci += kChunkCells) {
+            const int ei = std::min(ci + kChunkCells, n - 1), ej = std::min(cj + kChunkCells, n - 1);
+            GroundChunk chunk;
+            float low = 1e30f, high = -1e30f;
+            for (int j = cj; j <= ej; ++j)
+                for (int i = ci; i <= ei; ++i) {
+                    low = std::min(low, height(i, j));
+                    high = std::max(high, height(i, j));
+                }
+            for (int level = 0; level < GroundChunk::kLevels; ++level) {
+                const int step = 1 << level;
+                chunk.firstIndex[level] = GLsizei(d.indices.size());
+                for (int j = cj; j < ej; j += step)
+                    for (int i = ci; i < ei; i += step) {
+                        const unsigned i2 = unsigned(std::min(i + step, ei)), j2 = unsigned(std::min(j + step, ej));
+                        const unsigned row = unsigned(n);
+                        d.quad(unsigned(j) * row + unsigned(i), unsigned(j) * row + i2, j2 * row + i2, j2 * row + unsigned(i));
+                    }
+                chunk.indexCount[level] = GLsizei(d.indices.size()) - chunk.firstIndex[level];
+            }
+            chunk.min = {float(ci) * h.spacing - half, low, float(cj) * h.spacing - half};
+            chunk.max = {float(ei) * h.spacing - half, high, float(ej) * h.spacing - half};
+            chunks.push_back(chunk);
+        }
+    return d;
+}
+
+}  // namespace
+
+
+
+MeshLibrary::~MeshLibrary() {
+    for (auto& mesh : shapes_) release(mesh);
+    for (auto& [key, ground] : grounds_) release(ground.mesh);
+}
+
+void MeshLibrary::init() {
+    shapes_[int(MeshShape::Box)] = upload(box());
+    shapes_[int(MeshShape::Sphere)] = upload(sphere());
+    shapes_[int(MeshShape::Cylinder)] = upload(tube(0.5f));
+    shapes_[int(MeshShape::Cone)] = upload(tube(0.0f));
+    shapes_[int(MeshShape::Water)] = upload(sheet());
+}
+
+const GpuMesh& MeshLibrary::shape(MeshShape shape) const { return shapes_[int(shape)]; }
+
+const GpuMesh& MeshLibrary::ground(const std::shared_ptr<const HeightfieldData>& data) {
+    for (auto it = grounds_.begin(); it != grounds_.end();) {
+        if (it->second.data.expired()) {
+            release(it->second.mesh);
+            it = grounds_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto it = grounds_.find(data.get());
+    if (it != grounds_.end()) return it->second.mesh;
+    std::vector<GroundChunk> chunks;
+    GpuMesh mesh = upload(groundGrid(*data, chunks));
+    mesh.chunks = std::move(chunks);
+    return grounds_.emplace(data.get(), Ground{data, std::move(mesh)}).first->second.mesh;
+}
+
+}  // namespace th::desktop

@@ -1,0 +1,52 @@
+// Meshes on the GPU: unit shapes made in code (box, sphere, cylinder, cone, a flat sheet) and
+// ground grids made from heightfield data the first time a scene shows them.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/render.h"
+
+namespace th::desktop {
+
+// A square part of a ground grid with its bounds, so parts out of view are not drawn, and its
+// triangles at three levels of detail (every sample, every second, every fourth) for distance.
+struct GroundChunk {
+    static constexpr int kLevels = 3;
+    GLsizei firstIndex[kLevels] = {}, indexCount[kLevels] = {};
+    Vec3 min, max;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    std::vector<GroundChunk> chunks;  // ground grids only; indices are stored chunk by chunk
+};
+
+class MeshLibrary {
+public:
+    MeshLibrary() = default;
+    ~MeshLibrary();
+    MeshLibrary(const MeshLibrary&) = delete;
+    MeshLibrary& operator=(const MeshLibrary&) = delete;
+
+    void init();
+    // The unit mesh of a shape (Heightfield excluded): it spans -0.5..0.5 on each axis.
+    const GpuMesh& shape(MeshShape shape) const;
+    // The ground grid for this data, built on first use. Grids of data no scene holds any more
+    // are released.
+    const GpuMesh& ground(const std::shared_ptr<const HeightfieldData>& data);
+
+private:
+    GpuMesh shapes_[6];
+    struct Ground {
+        std::weak_ptr<const HeightfieldData> data;
+        GpuMesh mesh;
+    };
+    std::map<const HeightfieldData*, Ground> grounds_;
+};
+
+}  // namespace th::desktop

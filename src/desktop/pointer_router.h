@@ -1,0 +1,41 @@
+// The mouse as the touch pointer: writes the engine's pointer (down, held, up, position on the
+// reference canvas) and turns a click into the widget's own action: a button press when the
+// pointer goes up on the button it went down on, a toggle flip, a slider dragged to the pointer.
+// Overlays (a dialog, an ad) take the pointer first.
+#pragma once
+
+#include "desktop/interface_drawer.h"
+
+namespace th {
+class Input;
+}
+
+namespace th::desktop {
+
+class PointerRouter {
+public:
+    // Window pixels.
+    void down(Input& input, const InterfaceDrawer& drawer, const OverlayState& overlays, CanvasMapping mapping, float x, float y);
+    void move(Input& input, CanvasMapping mapping, float x, float y);
+    void up(Input& input, const InterfaceDrawer& drawer, CanvasMapping mapping, float x, float y);
+    // The mouse wheel over scrolled content moves it by one step per notch (positive: back).
+    void wheel(const InterfaceDrawer& drawer, CanvasMapping mapping, float x, float y, float notches);
+
+private:
+    // The widget that takes a press at a canvas point: the top-most drawn one there, or the
+    // button, toggle or slider it belongs to (a lock icon on a level button presses the button).
+    static Widget* target(const InterfaceDrawer& drawer, float cx, float cy);
+
+    // Scrolled content (ScrollContent) whose viewport contains a canvas point, or nullptr.
+    static SceneObject* scrollAt(const InterfaceDrawer& drawer, float cx, float cy);
+
+    Ref<Widget> pressed_;
+    bool dragging_ = false;
+    // A press on scrolled content becomes a drag once the pointer has moved far enough; the
+    // press on a button under it is then dropped, as on a touch screen.
+    ObjectRef scroll_;
+    float scrollPointerX_ = 0, scrollStartX_ = 0;
+    bool scrolling_ = false;
+};
+
+}  // namespace th::desktop

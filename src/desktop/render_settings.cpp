@@ -1,0 +1,30 @@
+// Quality presets and the display settings read from the store.
+#include "desktop/render_settings.h"
+
+#include <algorithm>
+
+#include "engine/prefs_store.h"
+
+namespace th::desktop {
+
+const QualityPreset& qualityPreset(int level) {
+    static const QualityPreset presets[] = {
+        {"Low", 1024, 0, 150.0f},
+        {"Medium", 2048, 2, 300.0f},
+        {"High", 2048, 4, 600.0f},
+    };
+    return presets[std::clamp(level, 0, 2)];
+}
+
+RenderSettings readRenderSettings(const PrefsStore& prefs, int windowWidth, int windowHeight) {
+    RenderSettings s;
+    s.windowWidth = std::max(1, windowWidth);
+    s.windowHeight = std::max(1, windowHeight);
+    const int stored = prefs.getInt("Resolution");
+    s.renderHeight = (stored == 506 || stored == 720 || stored == 1080) ? stored : std::min(s.windowHeight, 1080);
+    s.quality = qualityPreset(prefs.getInt("Quality"));
+    s.fog = prefs.getInt("Fog") == 3;
+    return s;
+}
+
+}  // namespace th::desktop

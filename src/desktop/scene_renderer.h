@@ -1,0 +1,87 @@
+// Draws the loaded scene from its objects each frame: the active camera's view, the sky with
+// the sun, every MeshRenderer on an active object, the sun's shadow map, local lights (lamps,
+// headlights), fog and the far distance. Reads engine components only.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "desktop/gl_math.h"
+#include "desktop/gl_program.h"
+#include "desktop/mesh_library.h"
+#include "desktop/render_settings.h"
+#include "engine/widgets.h"
+
+namespace th {
+class Runtime;
+}
+
+namespace th::desktop {
+
+struct Frustum;
+
+// What the frame's camera asks of the post-process.
+struct ViewEffects {
+    bool bloom = false;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool init(std::string* error);
+    // What the camera that will draw this frame asks of the post-process.
+    static ViewEffects effectsOf(Runtime& runtime);
+    // Draws into target, whose size is width x height; toneMapped when it goes to the screen
+    // without a post-process (else the colours stay linear for it).
+    void draw(Runtime& runtime, const RenderSettings& settings, GLuint target, int width, int height, bool toneMapped);
+    int lastDrawCount() const { return drawCount_; }
+
+private:
+    struct Item {
+        const GpuMesh* mesh;
+        Mat4 model;
+        Color color;
+        float emission;
+        bool castsShadow;
+        bool transparent;
+    };
+    struct LocalLight {
+        Vec3 position, direction, color;
+        float range, cosHalfCone;  // cosHalfCone -2: all round
+        float distance;            // from the camera, to keep the nearest
+    };
+    // Draws the selected items, one instanced call per run of the same mesh; a ground grid
+    // only in the chunks that overlap the view (all of them without one).
+    void drawRuns(const std::function<bool(const Item&)>& select, const Frustum* frustum);
+    void collect(Runtime& runtime, Vec3 cameraPosition, float propDistance);
+    void ensureShadowMap(int size);
+    void shadowPass(const Mat4& lightViewProjection, int size);
+
+    MeshLibrary meshes_;
+    GlProgram mesh_, depth_, sky_;
+    GLuint skyVao_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 0;
+    std::vector<Item> items_;
+    std::vector<LocalLight> lights_;
+    int drawCount_ = 0;
+    Vec3 eye_;  // the camera, for the ground's detail levels
+    struct Instance {
+        float model[16];
+        float color[4];
+        float emission;
+    };
+    std::vector<Instance> instances_;
+    GLuint instanceVbo_ = 0;
+    std::vector<GLsizei> counts_;
+    std::vector<const void*> offsets_;
+};
+
+}  // namespace th::desktop

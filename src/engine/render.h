@@ -1,0 +1,66 @@
+// What an object looks like: data a scene author attaches (shape, size, colour, glow), read by
+// the desktop renderer every frame and kept untouched by headless runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/widgets.h"
+
+namespace th {
+
+enum class MeshShape : std::uint8_t {
+    Box,          // size = full extents
+    Sphere,       // size = full extents of the ellipsoid
+    Cylinder,     // axis along local Y; size.x/z = diameter, size.y = height
+    Cone,         // axis along local Y, tip at the top
+    Heightfield,  // the ground grid of `heightfield`, centred on the object
+    Water,        // a flat sheet of size.x by size.z at the object's height
+};
+
+// A height grid with a surface kind per sample, so the ground can be drawn with grass, rock,
+// sand and roads. Shared between scenes that use the same ground.
+struct HeightfieldData {
+    enum Surface : std::uint8_t { Grass, Rock, Sand, Road };
+    int samples = 0;     // per side
+    float spacing = 1;   // metres between samples
+    std::vector<float> heights;          // row-major, [j * samples + i], i along x
+    std::vector<std::uint8_t> surfaces;  // same layout as heights
+};
+
+// Base of components that give an object's mesh its colour at run time (a truck's paint).
+class MaterialColor : public Component {
+public:
+    Color color;
+};
+
+// Marks scrolled interface content: its children's layout rectangles show moved by how far
+// the object's position is from its origin (x to the right, y upwards), as a scroll view's
+// content moves under its viewport.
+class ScrollContent : public Component {
+    TH_COMPONENT(ScrollContent)
+public:
+    float originX = 0, originY = 0;
+    // How far the player may drag it sideways: the range of the position's x (equal: fixed).
+    float minX = 0, maxX = 0;
+};
+
+class MeshRenderer : public Component {
+    TH_COMPONENT(MeshRenderer)
+public:
+    MeshShape shape = MeshShape::Box;
+    Vec3 size{1, 1, 1};
+    Vec3 offset;    // centre in the object's space
+    Quat rotation;  // extra rotation in the object's space (a wheel lies on its side)
+    Color color;    // used unless the object carries a MaterialColor
+    float emission = 0;  // self-lit strength: lamp bulbs and headlights glow (and bloom) at night
+    float spinDegreesPerSecond = 0;  // turns about local Y on scaled time (coins)
+    bool castsShadow = true;
+    bool detail = false;  // a prop: drawn only within the quality preset's prop distance
+    std::shared_ptr<const HeightfieldData> heightfield;  // for MeshShape::Heightfield
+};
+
+}  // namespace th
