@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/store_path.h"
+#include "platform/desktop_link_opener.h"
 #include "platform/headless_platform.h"
 #include "platform/operator_settings.h"
 
@@ -198,7 +199,8 @@ std::optional<int> runWindowGame(int argc, char** argv) {
     // time and the same arguments draw the same picture; a player's frames follow the clock.
     const bool fixedFrames = !options->screenshotPath.empty();
     // The platform of the window: the sandbox ad networks, dialogs and links as headless, and
-    // toasts queued for the overlay. One for the whole run, so its records outlive restarts.
+    // toasts queued for the overlay, links recorded and opened on the desktop. One for the
+    // whole run, so its records outlive restarts.
     const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
     auto platform = std::make_shared<HeadlessPlatform>(std::string(assets && *assets ? assets : TRAILHAUL_ASSETS_DIR) + "/ads");
     auto toasts = std::make_shared<ToastOverlay>();
@@ -207,6 +209,8 @@ std::optional<int> runWindowGame(int argc, char** argv) {
     const auto settings = std::make_shared<OperatorSettings>(loadOperatorSettings(options->settingsPath));
     console::ConsoleSession session(resolveStorePath(options->storePath), [&](Runtime& rt) {
         platform->install(rt);
+        rt.services().provide<LinkOpener>(std::make_shared<RecordingForwardingLinkOpener>(
+            platform->links, std::make_shared<DesktopLinkOpener>()));
         rt.services().provide<OperatorSettings>(settings);
         content::installGame(rt);
         content::provideEngagementServices(rt, content::EngagementMode::Desktop);

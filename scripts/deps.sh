@@ -17,6 +17,7 @@ trailhaul_packages=(
   libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libgl-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
   # tests of the window: a virtual X server, keyboard input sent to it
   xvfb xauth xdotool
+  xdg-utils  # the window game opens links with xdg-open
 )
 
 trailhaul_ensure_packages() {

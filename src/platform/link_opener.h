@@ -1,7 +1,9 @@
 // Opening a link (store deep link, web address) with the platform, and a test fake that records.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace th {
@@ -19,6 +21,22 @@ class RecordingLinkOpener : public LinkOpener {
 public:
     void open(const std::string& url) override { opened.push_back(url); }
     std::vector<std::string> opened;
+};
+
+// Records each address, then hands it to the platform's opener: the window game keeps the
+// console's `links` record of what the game asked for while the desktop really opens it.
+class RecordingForwardingLinkOpener : public LinkOpener {
+public:
+    RecordingForwardingLinkOpener(std::shared_ptr<RecordingLinkOpener> record, std::shared_ptr<LinkOpener> target)
+        : record_(std::move(record)), target_(std::move(target)) {}
+    void open(const std::string& url) override {
+        record_->open(url);
+        target_->open(url);
+    }
+
+private:
+    std::shared_ptr<RecordingLinkOpener> record_;
+    std::shared_ptr<LinkOpener> target_;
 };
 
 }  // namespace th

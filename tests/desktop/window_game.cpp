@@ -7,7 +7,8 @@
 
 namespace th::test {
 
-WindowRun runWindowScript(const TempDir& dir, const std::string& store, const std::vector<std::string>& lines) {
+WindowRun runWindowScript(const TempDir& dir, const std::string& store, const std::vector<std::string>& lines,
+                          const std::vector<std::string>& environment) {
     testDisplay();
     const std::string scriptPath = dir.file("script.txt");
     std::ofstream script(scriptPath);
@@ -20,7 +21,8 @@ WindowRun runWindowScript(const TempDir& dir, const std::string& store, const st
     script << "quit\n";
     script.close();
     WindowRun result;
-    result.run = runProgram(TRAILHAUL_RUN_BIN, dir, {"--store", store, "--size", "1280x720", "--script", scriptPath});
+    result.run = runProgram(TRAILHAUL_RUN_BIN, dir, {"--store", store, "--size", "1280x720", "--script", scriptPath},
+                            environment);
     for (int i = 0; i < shots; ++i) result.shots.push_back(Picture::load(dir.file("shot" + std::to_string(i) + ".png")));
     return result;
 }

@@ -16,6 +16,8 @@ struct WindowRun {
 };
 
 // The script's lines may use {shot} for the next picture's path ({shot} counts up).
-WindowRun runWindowScript(const TempDir& dir, const std::string& store, const std::vector<std::string>& lines);
+// environment: "NAME=VALUE" overrides for the game's process.
+WindowRun runWindowScript(const TempDir& dir, const std::string& store, const std::vector<std::string>& lines,
+                          const std::vector<std::string>& environment = {});
 
 }  // namespace th::test
