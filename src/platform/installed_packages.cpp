@@ -1,8 +1,7 @@
 // Desktop entries as the desktop's installed-package test.
 #include "platform/installed_packages.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include "engine/user_folders.h"
 
 #include <cctype>
 #include <cerrno>
@@ -14,18 +13,6 @@
 namespace th {
 
 namespace {
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
-std::string homeFolder() {
-    std::string home = env("HOME");
-    if (!home.empty()) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return ".";
-}
 
 // Desktop file ids are reverse-DNS names; anything else (a slash, "..") could leave the folder.
 bool validId(const std::string& id) {
@@ -45,10 +32,9 @@ std::string trim(const std::string& s) {
 
 std::vector<std::string> DesktopEntryPackages::applicationFolders() {
     std::vector<std::string> folders;
-    std::string dataHome = env("XDG_DATA_HOME");
-    if (dataHome.empty() || dataHome.front() != '/') dataHome = homeFolder() + "/.local/share";
+    const std::string dataHome = userDataFolder();
     folders.push_back(dataHome + "/applications");
-    std::string dirs = env("XDG_DATA_DIRS");
+    std::string dirs = environmentValue("XDG_DATA_DIRS");
     if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
     std::vector<std::string> dataDirs;
     std::size_t start = 0;

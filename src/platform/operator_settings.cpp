@@ -1,9 +1,6 @@
 // Layered reading of the operator's settings files, and their display with secrets hidden.
 #include "platform/operator_settings.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/user_folders.h"
 
 namespace th {
 
@@ -83,18 +81,6 @@ std::string applyMember(OperatorSettings& s, const std::string& key, const Json&
     return {};
 }
 
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
-std::string homeFolder() {
-    std::string home = env("HOME");
-    if (!home.empty()) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return ".";
-}
-
 bool fileExists(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0;
@@ -148,11 +134,8 @@ std::string applySettingsFile(OperatorSettings& settings, const std::string& pat
 
 std::vector<std::string> settingsSearchPath(const std::string& flagPath) {
     std::vector<std::string> paths;
-    // The base-directory convention says a relative XDG_CONFIG_HOME is invalid and must be ignored.
-    std::string config = env("XDG_CONFIG_HOME");
-    if (config.empty() || config.front() != '/') config = homeFolder() + "/.config";
-    paths.push_back(config + "/trailhaul/settings.json");
-    if (std::string named = env("TRAILHAUL_SETTINGS"); !named.empty()) paths.push_back(named);
+    paths.push_back(userConfigFolder() + "/trailhaul/settings.json");
+    if (std::string named = environmentValue("TRAILHAUL_SETTINGS"); !named.empty()) paths.push_back(named);
     if (!flagPath.empty()) paths.push_back(flagPath);
     return paths;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/log.h"
+#include "engine/user_folders.h"
 #include "platform/spawn_program.h"
 
 namespace fs = std::filesystem;
@@ -67,11 +68,7 @@ SystemdReminders::~SystemdReminders() {
 }
 
 std::string SystemdReminders::defaultUnitDir() {
-    // The base-directory convention says a relative XDG_CONFIG_HOME is invalid and must be ignored.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/') return (fs::path(config) / "systemd" / "user").string();
-    const char* home = std::getenv("HOME");
-    return (fs::path(home && *home ? home : ".") / ".config" / "systemd" / "user").string();
+    return (fs::path(userConfigFolder()) / "systemd" / "user").string();
 }
 
 void SystemdReminders::schedule(const LocalReminder& reminder) {
