@@ -140,21 +140,13 @@ int main(int argc, char** argv) {
     th::Log::setStderr(options->verbose);
     // A bad settings file is an error line, which always reaches standard error.
     const auto settings = std::make_shared<th::OperatorSettings>(th::loadOperatorSettings(options->settingsPath));
-    if (options->fromMenu) {
-        th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
-        runtime.services().provide<th::OperatorSettings>(settings);
-        th::content::installGame(runtime);
-        th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
-        th::content::HeadlessPlayOptions play;
-        play.timeLimitSeconds = options->timeLimit;
-        return withStoreStatus(runtime, playFromMenu(runtime, play));
-    }
     th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
     runtime.services().provide<th::OperatorSettings>(settings);
     th::content::installGame(runtime);
     th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
     th::content::HeadlessPlayOptions play;
     play.timeLimitSeconds = options->timeLimit;
+    if (options->fromMenu) return withStoreStatus(runtime, playFromMenu(runtime, play));
     play.throughMenu = true;  // build index 0 and the menu's first-run step, as a start
     const th::content::PlayResult result = th::content::playStoredLevel(runtime, play);
     runtime.shutdown();  // the store is committed before the line is printed
