@@ -1,38 +1,17 @@
 // The whole game loop through the real programs: the repository's console script plays it on a
 // fresh store with --strict (any failed check ends the run with status 1), and the game plays
 // it headless with --from-menu.
-#include <fstream>
 #include <sstream>
 
+#include "support/console_script.h"
 #include "support/game_fixture.h"
 #include "support/program_run.h"
 
 namespace th::test {
 namespace {
 
-// Lines of a script that print an answer: neither blank nor a comment.
-std::size_t commandLines(const std::string& path) {
-    std::ifstream in(path);
-    std::size_t count = 0;
-    for (std::string line; std::getline(in, line);) {
-        const auto first = line.find_first_not_of(" \t");
-        if (first != std::string::npos && line[first] != '#') ++count;
-    }
-    return count;
-}
-
 TEST(MenuLoopTest, ScriptPlaysTheWholeLoopOnAFreshStore) {
-    const std::string script = TRAILHAUL_SOURCE_DIR "/tests/content/scripts/menu_loop.txt";
-    TempDir dir;
-    const ProgramRun run =
-        runProgram(TRAILHAUL_CONSOLE_BIN, dir, {"--strict", "--store", dir.file("loop.sqlite"), script});
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
-    // Every command ran, up to the final quit.
-    std::istringstream lines(run.output);
-    std::size_t answers = 0;
-    for (std::string line; std::getline(lines, line);) ++answers;
-    EXPECT_EQ(answers, commandLines(script)) << run.output;
+    expectStrictScriptPasses(TRAILHAUL_CONSOLE_BIN, TRAILHAUL_SOURCE_DIR "/tests/content/scripts/menu_loop.txt");
 }
 
 TEST(MenuLoopTest, GameFromTheMenuPlaysTheNextLevelEachStart) {
