@@ -16,11 +16,11 @@ const Vec3 kStandAt{0, 0, 0};
 constexpr float kStandYaw = 150;  // three-quarter view from the menu camera
 
 void buildColorButtons(SceneObject& garage) {
-    SceneObject& colors = ui::panel(garage, "Colors", {60, 300, 120, 640});
+    SceneObject& colors = ui::panel(garage, "Colors", {60, 220, 120, 640});
     auto& picker = colors.add<ColorPicker>();
     picker.Colors = truckColors();
     for (int i = 0; i < int(picker.Colors.size()); ++i) {
-        const Rect at{60, 300 + float(i) * 80, 70, 70};
+        const Rect at{60, 220 + float(i) * 80, 70, 70};  // the last ends above Back
         Button& button = ui::button(colors, "Color" + std::to_string(i), at);
         Image& swatch = button.object().add<Image>();
         swatch.rect = at;
