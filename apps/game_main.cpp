@@ -3,8 +3,9 @@
 // player's real store, ending with one result line.
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
     const auto settings = std::make_shared<th::OperatorSettings>(th::loadOperatorSettings(options->settingsPath));
     th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));
     runtime.services().provide<th::OperatorSettings>(settings);
+    // The engine's generator starts from a fixed seed so that tests and console scripts repeat;
+    // a player's game draws its reminders and scenery afresh on every installation and start.
+    runtime.random().seed(std::random_device{}());
     th::content::installGame(runtime);
     th::content::provideEngagementServices(runtime, th::content::EngagementMode::Desktop);
     th::content::HeadlessPlayOptions play;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -208,6 +209,9 @@ std::optional<int> runWindowGame(int argc, char** argv) {
     // A bad settings file is an error line, which always reaches standard error.
     const auto settings = std::make_shared<OperatorSettings>(loadOperatorSettings(options->settingsPath));
     console::ConsoleSession session(resolveStorePath(options->storePath), [&](Runtime& rt) {
+        // A player's game draws its reminders and scenery afresh; scripted runs and pictures
+        // keep the engine's fixed seed, so they repeat.
+        if (!fixedFrames && options->scriptPath.empty()) rt.random().seed(std::random_device{}());
         platform->install(rt);
         rt.services().provide<LinkOpener>(std::make_shared<RecordingForwardingLinkOpener>(
             platform->links, std::make_shared<DesktopLinkOpener>()));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <vector>
 
 #include "content/level/level_layout.h"
@@ -60,6 +61,34 @@ TEST(GameBinaryTest, PlaysLevelOneOnAFreshStoreAndPrintsTheResultLine) {
 // The game hands its reminders to the user's systemd. As a test's child it must do so in the
 // child's own config folder, never the developer's: a stand-in systemctl on PATH accepts every
 // call and records the config folder it was called with; a folder the test names is kept.
+// The engine's generator repeats for tests and scripts; each installation of the game draws its
+// own reminders (the timer names carry the drawn identifiers).
+TEST(GameBinaryTest, EachFreshInstallationDrawsItsOwnReminders) {
+    TempDir dir;
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "systemctl") << "#!/bin/sh\nexit 0\n";
+    ::chmod((bin / "systemctl").c_str(), 0755);
+    const std::string path = "PATH=" + bin.string() + ":" + std::getenv("PATH");
+    const auto timerNames = [](const std::filesystem::path& folder) {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder / "systemd" / "user", ec))
+            if (e.path().extension() == ".timer") names.insert(e.path().filename().string());
+        return names;
+    };
+    TempDir first, second;
+    for (const TempDir* config : {&first, &second})
+        ASSERT_EQ(runProgram(TRAILHAUL_RUN_BIN, dir, {"--headless", "--store", config->file("store.sqlite")},
+                             {path, "XDG_CONFIG_HOME=" + config->path().string()})
+                      .status,
+                  0);
+    const std::set<std::string> a = timerNames(first.path()), b = timerNames(second.path());
+    EXPECT_EQ(a.size(), 13u);
+    EXPECT_EQ(b.size(), 13u);
+    EXPECT_NE(a, b);
+}
+
 TEST(GameBinaryTest, RemindersAreInstalledInTheChildsOwnConfigFolder) {
     TempDir dir;
     const std::filesystem::path bin = dir.path() / "bin";
