@@ -21,16 +21,16 @@ std::string FaultPlan::load(const std::string& path) {
     const auto root = nlohmann::json::parse(text.str(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) return path + ": expected a JSON object of paths";
     try {
-        for (const auto& [p, spec] : root.items()) {
+        for (const auto& [p, fault] : root.items()) {
             Fault f;
-            if (!spec.is_object()) return path + ": " + p + ": expected an object";
-            f.delaySeconds = spec.value("delay", 0.0);
-            if (spec.contains("status")) f.status = spec["status"].get<int>();
-            if (spec.contains("body")) f.body = spec["body"].get<std::string>();
-            f.nonJson = spec.value("nonJson", false);
-            if (spec.contains("truncate")) f.truncate = spec["truncate"].get<std::size_t>();
-            f.closeMidAnswer = spec.value("close", false);
-            f.stall = spec.value("stall", false);
+            if (!fault.is_object()) return path + ": " + p + ": expected an object";
+            f.delaySeconds = fault.value("delay", 0.0);
+            if (fault.contains("status")) f.status = fault["status"].get<int>();
+            if (fault.contains("body")) f.body = fault["body"].get<std::string>();
+            f.nonJson = fault.value("nonJson", false);
+            if (fault.contains("truncate")) f.truncate = fault["truncate"].get<std::size_t>();
+            f.closeMidAnswer = fault.value("close", false);
+            f.stall = fault.value("stall", false);
             byPath_[p] = f;
         }
     } catch (const nlohmann::json::exception& e) {
