@@ -3,9 +3,6 @@
 // data); the worst and median frame while the game document's server stalls; the cost of
 // walking and mapping one game data document.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +20,7 @@
 #include "engine/reflection.h"
 #include "platform/operator_settings.h"
 #include "remote/config_mapping.h"
+#include "remote/dev_server.h"
 #include "remote/remote_document.h"
 
 namespace {
@@ -30,53 +28,40 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// The dev server on a free port, serving a copy of assets/devdata that goes straight to the menu.
-class DevServer {
+// A copy of assets/devdata whose game document goes straight to the menu, served by the dev server.
+class DevDataServer {
 public:
-    DevServer() {
-        root_ = fs::temp_directory_path() / ("trailhaul-bench-" + std::to_string(::getpid()));
-        fs::create_directories(root_);
+    DevDataServer() : root_{copyDevData()}, server_(root_.path.string()) {}
+    std::string url(const std::string& path) const { return server_.url(path); }
+
+private:
+    // Removed after the server (members go in reverse order), so it never serves a half-gone folder.
+    struct Folder {
+        fs::path path;
+        ~Folder() { fs::remove_all(path); }
+    };
+
+    static fs::path copyDevData() {
+        const fs::path root = fs::temp_directory_path() / ("trailhaul-bench-" + std::to_string(::getpid()));
+        fs::create_directories(root);
         const fs::path data = fs::path(TRAILHAUL_SOURCE_DIR) / "assets/devdata";
         for (const char* f : {"common.json", "title-data.json", "promo.png"})
-            fs::copy_file(data / f, root_ / f, fs::copy_options::overwrite_existing);
+            fs::copy_file(data / f, root / f, fs::copy_options::overwrite_existing);
         std::ifstream in(data / "game.json");
         std::stringstream text;
         text << in.rdbuf();
         std::string game = text.str();
         game.replace(game.find("\"needMenuAd\", \"mvalues\": \"yes\""), 30, "\"needMenuAd\", \"mvalues\": \"no\" ");
-        std::ofstream(root_ / "game.json") << game;
-        int out[2];
-        if (::pipe(out) != 0) std::abort();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, 2);
-            ::execl(TRAILHAUL_DEVSERVER_BIN, TRAILHAUL_DEVSERVER_BIN, "--root", root_.c_str(), "--port", "0", nullptr);
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string line;
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        ::close(out[0]);
-        base_ = line.substr(line.find("http://"));
+        std::ofstream(root / "game.json") << game;
+        return root;
     }
-    ~DevServer() {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        fs::remove_all(root_);
-    }
-    std::string url(const std::string& path) const { return base_ + path; }
 
-private:
-    fs::path root_;
-    pid_t pid_ = -1;
-    std::string base_;
+    Folder root_;
+    th::test::DevServer server_;
 };
 
-DevServer& devServer() {
-    static DevServer server;
+DevDataServer& devServer() {
+    static DevDataServer server;
     return server;
 }
 
