@@ -1,6 +1,5 @@
 #include "platform/analytics_queue.h"
 
-#include <curl/curl.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/web_request.h"
+#include "platform/blocking_http_post.h"
 #include "platform/curl_global.h"
 
 namespace th {
@@ -34,12 +34,6 @@ nlohmann::json pairsToJson(const std::vector<std::pair<std::string, std::string>
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [key, value] : pairs) object[key] = value;
     return object;
-}
-
-std::size_t keepBody(char*, std::size_t size, std::size_t count, void*) { return size * count; }
-
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
 }  // namespace
@@ -247,29 +241,10 @@ bool AnalyticsQueue::uploadBatch() {
     sqlite3_finalize(st);
     if (n == 0) return true;
 
-    CURL* curl = curl_easy_init();
-    if (!curl) return false;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-ndjson");
-    long status = 0;
-    curl_easy_setopt(curl, CURLOPT_URL, settings_.collectorUrl.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBody);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(settings_.timeoutSeconds * 1000));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(settings_.timeoutSeconds * 1000));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &aborting_);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK || status < 200 || status >= 300) {
-        Log::warning("analytics: upload of " + std::to_string(n) + " events failed: " +
-                     (code != CURLE_OK ? std::string(curl_easy_strerror(code)) : "HTTP " + std::to_string(status)));
+    const BlockingPostReply reply = blockingHttpPost(settings_.collectorUrl, "application/x-ndjson", body,
+                                                     settings_.timeoutSeconds, aborting_, false);
+    if (!reply.error.empty()) {
+        Log::warning("analytics: upload of " + std::to_string(n) + " events failed: " + reply.error);
         return false;
     }
     // Only what the collector took leaves the file; a crash before this line sends the batch

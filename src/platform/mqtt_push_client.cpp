@@ -1,6 +1,5 @@
 #include "platform/mqtt_push_client.h"
 
-#include <curl/curl.h>
 #include <mosquitto.h>
 
 #include <algorithm>
@@ -10,21 +9,12 @@
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/web_request.h"
+#include "platform/blocking_http_post.h"
 #include "platform/curl_global.h"
 
 namespace th {
 
 namespace {
-
-std::size_t keepAnswer(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* answer = static_cast<std::string*>(user);
-    if (answer->size() < (64u << 10)) answer->append(data, size * count);
-    return size * count;
-}
-
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
 
 bool splitBroker(const std::string& broker, std::string& host, int& port) {
     const auto colon = broker.rfind(':');
@@ -248,34 +238,15 @@ void MqttPushClient::runPosts() {
             requests_.pop_front();
         }
         std::string answer, error;
-        long status = 0;
         if (settings_.apiUrl.empty()) {
             error = "no push API address configured";
         } else if (std::string refusal = webAddressRefusal(settings_.apiUrl); !refusal.empty()) {
             error = refusal;
         } else {
-            CURL* curl = curl_easy_init();
-            curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-            const long timeoutMs = long(settings_.httpTimeoutSeconds * 1000);
-            curl_easy_setopt(curl, CURLOPT_URL, settings_.apiUrl.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepAnswer);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &aborting_);
-            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-            const CURLcode code = curl_easy_perform(curl);
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-            curl_slist_free_all(headers);
-            curl_easy_cleanup(curl);
-            if (code != CURLE_OK) error = curl_easy_strerror(code);
-            else if (status < 200 || status >= 300) error = "HTTP " + std::to_string(status);
+            BlockingPostReply reply = blockingHttpPost(settings_.apiUrl, "application/json", request.body,
+                                                       settings_.httpTimeoutSeconds, aborting_, true);
+            error = std::move(reply.error);
+            answer = std::move(reply.answer);
         }
         if (error.empty())
             post([cb = std::move(request.success), answer] { if (cb) cb(answer); });

@@ -1,0 +1,21 @@
+// One HTTP(S) POST run to its end on the calling worker thread, for the queues that own a thread
+// of their own. A flag set from another thread ends the transfer early, so shutdown never waits
+// out a stalled server.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+namespace th {
+
+struct BlockingPostReply {
+    std::string error;  // empty when a 2xx answer arrived; else libcurl's reason or "HTTP <status>"
+    long status = 0;
+    std::string answer;  // the answer body, kept only when asked for (up to about 64 KiB)
+};
+
+// The caller checks the address policy and has set up libcurl (ensureCurlGlobalInit).
+BlockingPostReply blockingHttpPost(const std::string& url, const std::string& contentType, const std::string& body,
+                                   double timeoutSeconds, const std::atomic<bool>& abort, bool keepAnswer);
+
+}  // namespace th
