@@ -12,6 +12,7 @@
 #include <regex>
 #include <vector>
 
+#include "support/file_text.h"
 #include "support/game_fixture.h"
 #include "support/program_run.h"
 
@@ -21,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStoreNotSaved = 3;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Coins of a finished result line, or -1.
 int coinsOf(const std::string& output) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "support/file_text.h"
 #include "support/game_fixture.h"
 
 namespace th {
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempDir;
+using test::readFile;
 
 // One row read straight from the file through a separate read-only connection.
 std::optional<std::string> diskValue(const std::string& path, const std::string& key) {
@@ -55,11 +57,6 @@ void diskExec(const std::string& path, const char* sql, int number, const std::s
     EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

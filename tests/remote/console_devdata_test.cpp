@@ -6,24 +6,18 @@
 #include <sstream>
 
 #include "remote/dev_server.h"
+#include "support/file_text.h"
 #include "support/game_fixture.h"
 #include "support/program_run.h"
 
 namespace th::test {
 namespace {
 
-std::string read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The data set with its fixed port replaced by the test server's.
 void copyDevData(const TempDir& to, int port) {
     const std::string from = std::string(TRAILHAUL_SOURCE_DIR) + "/assets/devdata/";
     for (const char* name : {"game.json", "common.json", "title-data.json", "settings.json", "promo.png"}) {
-        std::string text = read(from + name);
+        std::string text = readFile(from + name);
         for (std::size_t at; (at = text.find("127.0.0.1:8765")) != std::string::npos;)
             text.replace(at, 14, "127.0.0.1:" + std::to_string(port));
         std::ofstream(to.file(name), std::ios::binary) << text;

@@ -12,19 +12,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/file_text.h"
 #include "support/child_environment.h"
 #include "support/program_run.h"
 
 namespace th::test {
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 

@@ -14,17 +14,11 @@
 #include "platform/operator_settings.h"
 #include "platform/systemd_reminders.h"
 #include "services/manage_notifications.h"
+#include "support/file_text.h"
 #include "support/game_fixture.h"
 
 namespace th::test {
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct ReminderScene {
     std::shared_ptr<ReminderScheduler> scheduler = std::make_shared<RecordingReminders>();

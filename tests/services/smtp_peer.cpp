@@ -1,4 +1,5 @@
 #include "services/smtp_peer.h"
+#include "support/file_text.h"
 
 #include <chrono>
 #include <filesystem>
@@ -10,13 +11,6 @@
 namespace th::test {
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void openssl(const TempDir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), "/usr/bin/openssl");

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/child_environment.h"
+#include "support/file_text.h"
 
 namespace th::test {
 
@@ -35,23 +36,10 @@ ProgramRun runProgram(const std::string& program, const TempDir& dir, std::vecto
     ProgramRun run;
     int status = 0;
     if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    std::ifstream in(outPath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
+    run.output = readFile(outPath);
     return run;
 }
 
-namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 ProgramRunWithErrors runProgramLimited(const std::string& program, const TempDir& outDir,
                                        std::vector<std::string> args, const ChildLimits& limits) {
@@ -85,8 +73,8 @@ ProgramRunWithErrors runProgramLimited(const std::string& program, const TempDir
     ProgramRunWithErrors run;
     int status = 0;
     if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.output = slurp(outPath);
-    run.errors = slurp(errPath);
+    run.output = readFile(outPath);
+    run.errors = readFile(errPath);
     return run;
 }
 

@@ -17,9 +17,16 @@ namespace th::content {
 
 namespace {
 
-std::string queuePath(Runtime& runtime, const char* channel) {
+// Both analytics channels queue beside the store (in memory when it has no file) and send to one collector.
+std::shared_ptr<AnalyticsQueue> analyticsQueue(Runtime& runtime, const OperatorSettings& settings,
+                                               const char* channel) {
     const std::string& store = runtime.prefs().path();
-    return store.empty() ? std::string(":memory:") : analyticsQueuePath(store, channel);
+    AnalyticsQueueSettings queue;
+    queue.path = store.empty() ? std::string(":memory:") : analyticsQueuePath(store, channel);
+    queue.channel = channel;
+    queue.collectorUrl = settings.analyticsUrl;
+    queue.timeoutSeconds = settings.httpTimeout;
+    return std::make_shared<AnalyticsQueue>(queue, runtime.mainThread());
 }
 
 }  // namespace
@@ -65,25 +72,14 @@ void provideEngagementServices(Runtime& runtime, EngagementMode mode) {
         services.provide<PushClient>(std::make_shared<MqttPushClient>(push, runtime.mainThread(), presenter));
     }
 
-    if (!services.find<MobileAnalytics>()) {
-        AnalyticsQueueSettings queue;
-        queue.path = queuePath(runtime, "mobile");
-        queue.channel = "mobile";
-        queue.collectorUrl = settings.analyticsUrl;
-        queue.timeoutSeconds = settings.httpTimeout;
-        services.provide<MobileAnalytics>(std::make_shared<QueuedMobileAnalytics>(
-            std::make_shared<AnalyticsQueue>(queue, runtime.mainThread())));
-    }
+    if (!services.find<MobileAnalytics>())
+        services.provide<MobileAnalytics>(
+            std::make_shared<QueuedMobileAnalytics>(analyticsQueue(runtime, settings, "mobile")));
     // The headless platform records ad events for the console; elsewhere they are queued.
     if (!services.find<GameAnalytics>()) {
-        AnalyticsQueueSettings queue;
-        queue.path = queuePath(runtime, "game");
-        queue.channel = "game";
-        queue.collectorUrl = settings.analyticsUrl;
-        queue.timeoutSeconds = settings.httpTimeout;
         // Ad events are reported under the device's id, as the push client and the backend use.
         services.provide<GameAnalytics>(std::make_shared<QueuedGameAnalytics>(
-            std::make_shared<AnalyticsQueue>(queue, runtime.mainThread()), deviceUniqueIdentifier(runtime.prefs())));
+            analyticsQueue(runtime, settings, "game"), deviceUniqueIdentifier(runtime.prefs())));
     }
 }
 
