@@ -21,7 +21,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 BlockingPostReply blockingHttpPost(const std::string& url, const std::string& contentType, const std::string& body,
-                                   double timeoutSeconds, const std::atomic<bool>& abort, bool keepAnswer) {
+                                   double timeoutSeconds, const std::atomic<bool>& abort, bool keepAnswer,
+                                   const std::string& user, const std::string& password) {
     BlockingPostReply reply;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -48,6 +49,11 @@ BlockingPostReply blockingHttpPost(const std::string& url, const std::string& co
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (!user.empty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+    }
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_slist_free_all(headers);

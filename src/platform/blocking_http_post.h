@@ -14,8 +14,10 @@ struct BlockingPostReply {
     std::string answer;  // the answer body, kept only when asked for (up to about 64 KiB)
 };
 
-// The caller checks the address policy and has set up libcurl (ensureCurlGlobalInit).
+// The caller checks the address policy and has set up libcurl (ensureCurlGlobalInit). A user
+// that is not empty logs in with HTTP basic authentication (the password is never logged).
 BlockingPostReply blockingHttpPost(const std::string& url, const std::string& contentType, const std::string& body,
-                                   double timeoutSeconds, const std::atomic<bool>& abort, bool keepAnswer);
+                                   double timeoutSeconds, const std::atomic<bool>& abort, bool keepAnswer,
+                                   const std::string& user = {}, const std::string& password = {});
 
 }  // namespace th

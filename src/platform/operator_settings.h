@@ -28,6 +28,10 @@ class Runtime;
     X(std::string, pushApiUrl, "", false, "address of the push service's request API")                 \
     X(std::string, pushAppId, "", false, "the push service's application id")                          \
     X(std::string, analyticsUrl, "", false, "address the analytics events are uploaded to")            \
+    X(std::string, analyticsFormat, "collector", false, "how analytics batches go up: collector (JSON lines) or clickhouse") \
+    X(std::string, analyticsTable, "trailhaul.events", false, "ClickHouse table the events go into, as database.table") \
+    X(std::string, analyticsUser, "", false, "ClickHouse user (basic authentication); empty: none")  \
+    X(std::string, analyticsPassword, "", true, "password of analyticsUser")                          \
     X(std::string, productName, "Trailhaul", false, "the game's name as the player sees it")          \
     X(std::string, packageId, "com.trailhaul.offroad", false, "the game's own store id")                  \
     X(std::string, AppId, "sandbox-googleads-app", false, "application id of the googleads network")                       \

@@ -82,7 +82,7 @@ AnalyticsQueueSettings queueSettings(const TempDir& dir, const std::string& coll
     AnalyticsQueueSettings s;
     s.path = dir.file("prefs.analytics-mobile.sqlite");
     s.channel = "mobile";
-    s.collectorUrl = collector;
+    s.uploadUrl = collector;
     s.firstRetry = std::chrono::milliseconds(100);
     s.maxRetry = std::chrono::milliseconds(400);
     return s;

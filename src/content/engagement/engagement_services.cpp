@@ -17,14 +17,20 @@ namespace th::content {
 
 namespace {
 
-// Both analytics channels queue beside the store (in memory when it has no file) and send to one collector.
+// Both analytics channels queue beside the store (in memory when it has no file) and send to one
+// collector or ClickHouse server.
 std::shared_ptr<AnalyticsQueue> analyticsQueue(Runtime& runtime, const OperatorSettings& settings,
                                                const char* channel) {
     const std::string& store = runtime.prefs().path();
     AnalyticsQueueSettings queue;
     queue.path = store.empty() ? std::string(":memory:") : analyticsQueuePath(store, channel);
     queue.channel = channel;
-    queue.collectorUrl = settings.analyticsUrl;
+    queue.uploadUrl = settings.analyticsUrl;
+    queue.format = settings.analyticsFormat;
+    queue.table = settings.analyticsTable;
+    queue.user = settings.analyticsUser;
+    queue.password = settings.analyticsPassword;
+    queue.deviceId = deviceUniqueIdentifier(runtime.prefs());
     queue.timeoutSeconds = settings.httpTimeout;
     return std::make_shared<AnalyticsQueue>(queue, runtime.mainThread());
 }
