@@ -184,7 +184,9 @@ bool AnalyticsQueue::uploadBatch(const std::string& url) {
                                                      aborting_, true, settings_.user, settings_.password);
     if (!reply.error.empty()) {
         std::string reason = reply.error;
-        if (!reply.answer.empty()) reason += ": " + outside::escapeForLog(reply.answer);
+        std::string_view answer = reply.answer;
+        while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.remove_suffix(1);
+        if (!answer.empty()) reason += ": " + outside::escapeForLog(answer);
         Log::warning("analytics: upload of " + std::to_string(sent.size()) + " events failed: " + reason);
         return false;
     }

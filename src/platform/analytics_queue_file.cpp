@@ -111,16 +111,20 @@ std::unique_ptr<AnalyticsQueueFile> AnalyticsQueueFile::open(const std::string& 
     const Outcome outcome = file->connect(why);
     if (outcome == Outcome::Ok) return file;
     file->close();
-    if (outcome == Outcome::Unusable || path == ":memory:" || !present(path)) return nullptr;
+    if (outcome == Outcome::Unusable || path == ":memory:" || !present(path)) {
+        why = "cannot use " + path + ": " + why;
+        return nullptr;
+    }
     std::string aside, moveError;
     if (!moveAside(path, aside, moveError)) {
-        why += "; could not move it aside: " + moveError;
+        why = "cannot use " + path + ": " + why + "; could not move it aside: " + moveError;
         return nullptr;
     }
     Log::error("analytics: " + path + " cannot be used (" + why + "); moved it to " + aside +
                " and starting with an empty queue");
     if (file->connect(why) == Outcome::Ok) return file;
     file->close();
+    why = "cannot make a fresh " + path + ": " + why;
     return nullptr;
 }
 
@@ -134,7 +138,7 @@ void AnalyticsQueueFile::close() {
 bool AnalyticsQueueFile::exec(const char* sql) { return run(db_, sql) == SQLITE_OK; }
 
 AnalyticsQueueFile::Outcome AnalyticsQueueFile::fail(int code, std::string& why) {
-    why = "cannot use " + path_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+    why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
     switch (code & 0xff) {
         // Only SQLite having read the file and found it damaged condemns it; anything else (a
         // full disk, permissions, a folder in the way) leaves the file for the next start.
