@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -26,8 +27,12 @@ std::string ClickHousePeer::missing() {
 }
 
 ClickHousePeer::ClickHousePeer() : httpPort_(freeLoopbackPort()), tcpPort_(freeLoopbackPort()) {
-    const std::string root = dir_.path().string();
-    std::ofstream(dir_.file("config.xml"))
+    while (tcpPort_ == httpPort_) tcpPort_ = freeLoopbackPort();
+    std::string pattern = (std::filesystem::temp_directory_path() / "trailhaul-clickhouse-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for clickhouse-server");
+    dir_ = pattern;
+    const std::string root = dir_.string();
+    std::ofstream(file("config.xml"))
         << "<?xml version=\"1.0\"?>\n<yandex>\n"
         << "  <logger><level>warning</level><log>" << root << "/server.log</log><errorlog>" << root
         << "/error.log</errorlog></logger>\n"
@@ -49,7 +54,7 @@ ClickHousePeer::ClickHousePeer() : httpPort_(freeLoopbackPort()), tcpPort_(freeL
                "</password><networks><ip>127.0.0.1</ip></networks><profile>default</profile>"
                "<quota>default</quota></" + name + ">\n";
     };
-    std::ofstream(dir_.file("users.xml")) << "<?xml version=\"1.0\"?>\n<yandex>\n"
+    std::ofstream(file("users.xml")) << "<?xml version=\"1.0\"?>\n<yandex>\n"
                                           << "  <profiles><default></default></profiles>\n"
                                           << "  <users>\n"
                                           << user("default", "") << user(kUser, kPassword) << "  </users>\n"
@@ -61,18 +66,20 @@ ClickHousePeer::~ClickHousePeer() {
     // Killed rather than asked: a clean stop takes about 2 s, and its data folder goes with the test.
     if (process_ && process_->pid() > 0) ::kill(process_->pid(), SIGKILL);
     if (process_) process_->stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
 }
 
 void ClickHousePeer::start() {
     process_ = std::make_unique<PeerProcess>(
-        std::vector<std::string>{kServer, "--config-file=" + dir_.file("config.xml")}, dir_.file("console.log"));
+        std::vector<std::string>{kServer, "--config-file=" + file("config.xml")}, file("console.log"));
     if (!waitForPort(httpPort_, 20000) || !waitForPort(tcpPort_, 20000))
-        throw std::runtime_error("clickhouse-server did not start: " + readFile(dir_.file("console.log")) +
-                                 readFile(dir_.file("error.log")));
+        throw std::runtime_error("clickhouse-server did not start: " + readFile(file("console.log")) +
+                                 readFile(file("error.log")));
 }
 
 std::string ClickHousePeer::query(const std::string& sql) const {
-    const std::string out = dir_.file("client.out");
+    const std::string out = file("client.out");
     const int status = runToEnd({kClient, "--host", "127.0.0.1", "--port", std::to_string(tcpPort_), "--multiquery",
                                  "--query", sql},
                                 out);

@@ -1,13 +1,14 @@
 // A real ClickHouse server for the analytics tests: clickhouse-server as a child process with a
 // small config in a temporary folder, on free loopback ports, and clickhouse-client to read back
-// what arrived. It starts in about 0.2 s, so each test starts its own.
+// what arrived. It starts in about 0.2 s, so each test starts its own. Needs no test framework:
+// the upload benchmark uses it too.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "services/peer_process.h"
-#include "support/game_fixture.h"
 
 namespace th::test {
 
@@ -39,7 +40,9 @@ public:
     void createTable() const;
 
 private:
-    TempDir dir_;
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;  // config, data and logs; removed with the peer
     int httpPort_ = 0;
     int tcpPort_ = 0;
     std::unique_ptr<PeerProcess> process_;
