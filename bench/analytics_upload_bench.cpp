@@ -45,7 +45,9 @@ void BM_AnalyticsUploadToClickHouse(benchmark::State& state) {
             AnalyticsQueue filling(queueSettings(path.string()), mainThread);
             for (std::size_t i = 0; i < events; ++i)
                 filling.enqueue({"ad_event",
-                                 {{"action", "show"}, {"type", "interstitial"}, {"network", "UnityAds"},
+                                 {{"action", "show"},
+                                  {"type", "interstitial"},
+                                  {"network", "UnityAds"},
                                   {"placement", " UnitAds - done"}},
                                  {},
                                  "0123456789abcdef0123456789abcdef",
@@ -64,7 +66,12 @@ void BM_AnalyticsUploadToClickHouse(benchmark::State& state) {
     std::filesystem::remove(path.string() + "-wal");
     std::filesystem::remove(path.string() + "-shm");
 }
-BENCHMARK(BM_AnalyticsUploadToClickHouse)->Arg(200)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnalyticsUploadToClickHouse)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace th

@@ -21,7 +21,8 @@ nlohmann::json pairsToJson(const std::vector<std::pair<std::string, std::string>
 bool identifierPart(const std::string& part) {
     if (part.empty() || (part[0] >= '0' && part[0] <= '9')) return false;
     for (const char c : part)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
     return true;
 }
 
@@ -43,7 +44,8 @@ std::optional<AnalyticsFormat> analyticsFormatNamed(const std::string& name) {
 }
 
 std::string analyticsTableRefusal(const std::string& table) {
-    if (table.size() > kMaxTableNameBytes) return "longer than " + std::to_string(kMaxTableNameBytes) + " bytes";
+    if (table.size() > kMaxTableNameBytes)
+        return "longer than " + std::to_string(kMaxTableNameBytes) + " bytes";
     const std::size_t dot = table.find('.');
     const bool plain = dot == std::string::npos
                            ? identifierPart(table)
@@ -57,7 +59,8 @@ std::string clickHouseInsertUrl(const std::string& url, const std::string& table
     std::string result;
     const std::string query = "query=INSERT INTO " + table + " FORMAT JSONEachRow";
     if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(parsed, CURLUPART_QUERY, query.c_str(), CURLU_APPENDQUERY | CURLU_URLENCODE) == CURLUE_OK) {
+        curl_url_set(parsed, CURLUPART_QUERY, query.c_str(), CURLU_APPENDQUERY | CURLU_URLENCODE) ==
+            CURLUE_OK) {
         char* text = nullptr;
         if (curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK) result = text;
         curl_free(text);

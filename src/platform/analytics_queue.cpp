@@ -23,8 +23,11 @@ std::int64_t nowMs() {
 // Why nothing can be uploaded with these settings, or empty; url receives the address to post to.
 std::string uploadRefusal(const AnalyticsQueueSettings& settings, std::string& url) {
     const std::optional<AnalyticsFormat> format = analyticsFormatNamed(settings.format);
-    if (!format) return "analyticsFormat " + outside::escapeForLog(settings.format) + " is neither collector nor clickhouse";
-    if (std::string refusal = webAddressRefusal(settings.uploadUrl); !refusal.empty()) return "address " + refusal;
+    if (!format)
+        return "analyticsFormat " + outside::escapeForLog(settings.format) +
+               " is neither collector nor clickhouse";
+    if (std::string refusal = webAddressRefusal(settings.uploadUrl); !refusal.empty())
+        return "address " + refusal;
     url = settings.uploadUrl;
     if (*format == AnalyticsFormat::Collector) return {};
     if (std::string refusal = analyticsTableRefusal(settings.table); !refusal.empty())
@@ -102,12 +105,13 @@ bool AnalyticsQueue::openDb(std::string& why) {
 
 bool AnalyticsQueue::store(std::vector<AnalyticsEvent>& events) {
     if (held_.empty() && events.empty()) return true;
+    const std::size_t wereHeld = held_.size();
     std::vector<AnalyticsEvent> all = std::move(held_);
     held_.clear();
     all.insert(all.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     std::size_t dropped = 0;
     std::string why;
-    const bool wasHolding = counts().held > 0;
+    const bool wasHolding = wereHeld > 0;
     if (!db_->append(all, settings_.maxQueued, dropped, why)) {
         // A full disk is a condition of the moment: the events wait in memory for the next try.
         if (!wasHolding)
@@ -125,16 +129,18 @@ bool AnalyticsQueue::store(std::vector<AnalyticsEvent>& events) {
         counts_.dropped += dropped;
         droppedInAll = counts_.dropped;
     }
-    if (wasHolding) Log::info("analytics: stored the " + std::to_string(all.size()) + " events kept in memory");
+    if (wasHolding) Log::info("analytics: stored the " + std::to_string(wereHeld) + " events kept in memory");
     if (dropped > 0)
-        Log::warning("analytics: " + settings_.channel + " queue full; dropped the " + std::to_string(dropped) +
-                     " oldest events (" + std::to_string(droppedInAll) + " so far)");
+        Log::warning("analytics: " + settings_.channel + " queue full; dropped the " +
+                     std::to_string(dropped) + " oldest events (" + std::to_string(droppedInAll) +
+                     " so far)");
     return true;
 }
 
 void AnalyticsQueue::holdUnstored(std::vector<AnalyticsEvent> events) {
     // The same bound as the file's: what is queued there counts too, the oldest go first.
-    const std::size_t room = settings_.maxQueued > counts().queued ? settings_.maxQueued - counts().queued : 0;
+    const std::size_t room =
+        settings_.maxQueued > counts().queued ? settings_.maxQueued - counts().queued : 0;
     std::size_t dropped = 0;
     if (events.size() > room) {
         dropped = events.size() - room;
@@ -149,12 +155,14 @@ void AnalyticsQueue::holdUnstored(std::vector<AnalyticsEvent> events) {
         droppedInAll = counts_.dropped;
     }
     if (dropped > 0)
-        Log::warning("analytics: " + settings_.channel + " queue full; dropped the " + std::to_string(dropped) +
-                     " oldest events kept in memory (" + std::to_string(droppedInAll) + " so far)");
+        Log::warning("analytics: " + settings_.channel + " queue full; dropped the " +
+                     std::to_string(dropped) + " oldest events kept in memory (" +
+                     std::to_string(droppedInAll) + " so far)");
 }
 
 bool AnalyticsQueue::uploadBatch(const std::string& url) {
-    const AnalyticsFormat format = analyticsFormatNamed(settings_.format).value_or(AnalyticsFormat::Collector);
+    const AnalyticsFormat format =
+        analyticsFormatNamed(settings_.format).value_or(AnalyticsFormat::Collector);
     std::string body;
     std::vector<std::int64_t> sent, damaged;
     for (const AnalyticsQueueFile::Entry& entry : db_->oldest(settings_.batchSize)) {
@@ -170,7 +178,8 @@ bool AnalyticsQueue::uploadBatch(const std::string& url) {
         sent.push_back(entry.seq);
     }
     // A damaged entry would block the queue for ever: it goes at once, whatever the upload does.
-    if (!damaged.empty() && db_->remove(damaged)) {
+    const bool removedDamaged = damaged.empty() || db_->remove(damaged);
+    if (!damaged.empty() && removedDamaged) {
         Log::warning("analytics: removed " + std::to_string(damaged.size()) + " damaged " +
                      (damaged.size() == 1 ? "event" : "events") + " from " + settings_.path +
                      " (a value missing or not valid UTF-8)");
@@ -178,10 +187,11 @@ bool AnalyticsQueue::uploadBatch(const std::string& url) {
         std::lock_guard lock(mutex_);
         counts_.queued = left;
     }
-    if (sent.empty()) return true;
+    if (sent.empty()) return removedDamaged;  // a file that cannot delete waits for the back-off
 
-    const BlockingPostReply reply = blockingHttpPost(url, "application/x-ndjson", body, settings_.timeoutSeconds,
-                                                     aborting_, true, settings_.user, settings_.password);
+    const BlockingPostReply reply =
+        blockingHttpPost(url, "application/x-ndjson", body, settings_.timeoutSeconds, aborting_, true,
+                         settings_.user, settings_.password);
     if (!reply.error.empty()) {
         std::string reason = reply.error;
         std::string_view answer = reply.answer;
@@ -192,12 +202,13 @@ bool AnalyticsQueue::uploadBatch(const std::string& url) {
     }
     // Only what the server took leaves the file; a crash before this line sends the batch again
     // after the next start, with the same event ids.
-    db_->remove(sent);
+    const bool removed = db_->remove(sent);
     const std::size_t left = db_->count();
     std::lock_guard lock(mutex_);
     counts_.queued = left;
-    counts_.uploaded += sent.size();
-    return true;
+    // Not removed: the batch goes again (and counts once there) after the back-off.
+    if (removed) counts_.uploaded += sent.size();
+    return removed;
 }
 
 void AnalyticsQueue::run() {
@@ -209,7 +220,8 @@ void AnalyticsQueue::run() {
     if (!settings_.uploadUrl.empty()) {
         const std::string refusal = uploadRefusal(settings_, url);
         if (!refusal.empty())
-            Log::error("analytics: " + settings_.channel + " upload refused: " + refusal + "; events stay queued");
+            Log::error("analytics: " + settings_.channel + " upload refused: " + refusal +
+                       "; events stay queued");
         canUpload = refusal.empty();
     }
     // Opened at once, so events a killed run left behind go up without waiting for new ones.

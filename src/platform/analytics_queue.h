@@ -31,15 +31,15 @@ struct AnalyticsEvent {
 };
 
 struct AnalyticsQueueSettings {
-    std::string path;          // the queue file
-    std::string channel;       // which client the events come from ("mobile", "game")
-    std::string uploadUrl;     // the collector, or ClickHouse's HTTP interface; empty: events stay queued
-    std::string format = "collector";  // or "clickhouse"; anything else: events stay queued
+    std::string path;       // the queue file
+    std::string channel;    // which client the events come from ("mobile", "game")
+    std::string uploadUrl;  // the collector, or ClickHouse's HTTP interface; empty: events stay queued
+    std::string format = "collector";        // or "clickhouse"; anything else: events stay queued
     std::string table = "trailhaul.events";  // ClickHouse's table, as database.table
-    std::string user;      // basic authentication when not empty
-    std::string password;  // of user; a secret, never logged
-    std::string deviceId;  // the installation's device id, sent in ClickHouse rows
-    std::size_t maxQueued = 10000;  // beyond it the oldest events are dropped (and counted)
+    std::string user;                        // basic authentication when not empty
+    std::string password;                    // of user; a secret, never logged
+    std::string deviceId;                    // the installation's device id, sent in ClickHouse rows
+    std::size_t maxQueued = 10000;           // beyond it the oldest events are dropped (and counted)
     std::size_t batchSize = 200;
     double timeoutSeconds = 15;
     std::chrono::milliseconds firstRetry{1000};  // doubles after each failed upload ...

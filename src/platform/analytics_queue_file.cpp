@@ -68,7 +68,8 @@ std::optional<std::string> text(sqlite3_stmt* st, int column) {
 }
 
 // The stored form of parameters and properties: a JSON object of texts, as append wrote it.
-std::optional<std::vector<std::pair<std::string, std::string>>> pairs(const std::optional<std::string>& stored) {
+std::optional<std::vector<std::pair<std::string, std::string>>> pairs(
+    const std::optional<std::string>& stored) {
     if (!stored || stored->size() > outside::kMaxStoredTextBytes ||
         outside::jsonNestingDepth(*stored) > outside::kMaxJsonDepth)
         return std::nullopt;
@@ -106,7 +107,8 @@ int run(sqlite3* db, const char* sql) {
 
 std::unique_ptr<AnalyticsQueueFile> AnalyticsQueueFile::open(const std::string& path, std::string& why) {
     std::error_code ec;
-    if (const fs::path folder = fs::path(path).parent_path(); !folder.empty()) fs::create_directories(folder, ec);
+    if (const fs::path folder = fs::path(path).parent_path(); !folder.empty())
+        fs::create_directories(folder, ec);
     std::unique_ptr<AnalyticsQueueFile> file(new AnalyticsQueueFile(path));
     const Outcome outcome = file->connect(why);
     if (outcome == Outcome::Ok) return file;
@@ -143,8 +145,10 @@ AnalyticsQueueFile::Outcome AnalyticsQueueFile::fail(int code, std::string& why)
         // Only SQLite having read the file and found it damaged condemns it; anything else (a
         // full disk, permissions, a folder in the way) leaves the file for the next start.
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return Outcome::Damaged;
-        default: return Outcome::Unusable;
+        case SQLITE_NOTADB:
+            return Outcome::Damaged;
+        default:
+            return Outcome::Unusable;
     }
 }
 
@@ -165,12 +169,15 @@ AnalyticsQueueFile::Outcome AnalyticsQueueFile::connect(std::string& why) {
         return Outcome::Damaged;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if ((rc = run(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK || (rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
-        (rc = run(db_,
-                  "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
-                  "params TEXT NOT NULL, properties TEXT NOT NULL, user TEXT NOT NULL, time_ms INTEGER NOT NULL)")) !=
-            SQLITE_OK ||
-        (rc = run(db_, "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) != SQLITE_OK)
+    if ((rc = run(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
+        (rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
+        (rc = run(
+             db_,
+             "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+             "params TEXT NOT NULL, properties TEXT NOT NULL, user TEXT NOT NULL, time_ms INTEGER NOT "
+             "NULL)")) != SQLITE_OK ||
+        (rc = run(db_, "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) !=
+            SQLITE_OK)
         return fail(rc, why);
     installId_.clear();
     sqlite3_prepare_v2(db_, "SELECT value FROM meta WHERE key='install'", -1, &st, nullptr);
@@ -178,7 +185,8 @@ AnalyticsQueueFile::Outcome AnalyticsQueueFile::connect(std::string& why) {
     sqlite3_finalize(st);
     if (installId_.empty()) {
         installId_ = randomHex(16);
-        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('install', ?)", -1, &st, nullptr);
+        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('install', ?)", -1, &st,
+                           nullptr);
         sqlite3_bind_text(st, 1, installId_.c_str(), -1, SQLITE_TRANSIENT);
         rc = sqlite3_step(st);
         sqlite3_finalize(st);
@@ -203,8 +211,9 @@ bool AnalyticsQueueFile::append(const std::vector<AnalyticsEvent>& events, std::
     int rc = run(db_, "BEGIN IMMEDIATE");
     sqlite3_stmt* st = nullptr;
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db_, "INSERT INTO events(name, params, properties, user, time_ms) VALUES(?,?,?,?,?)",
-                                -1, &st, nullptr);
+        rc = sqlite3_prepare_v2(
+            db_, "INSERT INTO events(name, params, properties, user, time_ms) VALUES(?,?,?,?,?)", -1, &st,
+            nullptr);
     for (std::size_t i = 0; rc == SQLITE_OK && i < events.size(); ++i) {
         const AnalyticsEvent& e = events[i];
         const std::string params = pairsText(e.params);
@@ -223,8 +232,9 @@ bool AnalyticsQueueFile::append(const std::vector<AnalyticsEvent>& events, std::
         const std::size_t queued = count();
         if (queued > maxQueued) {
             dropped = queued - maxQueued;
-            sqlite3_prepare_v2(db_, "DELETE FROM events WHERE seq IN (SELECT seq FROM events ORDER BY seq LIMIT ?)", -1,
-                               &st, nullptr);
+            sqlite3_prepare_v2(
+                db_, "DELETE FROM events WHERE seq IN (SELECT seq FROM events ORDER BY seq LIMIT ?)", -1, &st,
+                nullptr);
             sqlite3_bind_int64(st, 1, std::int64_t(dropped));
             rc = sqlite3_step(st);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
@@ -242,8 +252,9 @@ bool AnalyticsQueueFile::append(const std::vector<AnalyticsEvent>& events, std::
 std::vector<AnalyticsQueueFile::Entry> AnalyticsQueueFile::oldest(std::size_t limit) {
     std::vector<Entry> entries;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT seq, name, params, properties, user, time_ms FROM events ORDER BY seq LIMIT ?", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db_,
+                       "SELECT seq, name, params, properties, user, time_ms FROM events ORDER BY seq LIMIT ?",
+                       -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, std::int64_t(limit));
     while (sqlite3_step(st) == SQLITE_ROW) {
         Entry entry;

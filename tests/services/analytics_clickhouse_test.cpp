@@ -2,7 +2,6 @@
 // arrives once with its fields, a batch sent again after a kill counts once, a server that is
 // down or refuses keeps the events queued, and settings that cannot be used are refused.
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 
 #include <condition_variable>
@@ -24,7 +23,7 @@
 namespace th::test {
 namespace {
 
-#define SKIP_WITHOUT_CLICKHOUSE()                                                  \
+#define SKIP_WITHOUT_CLICKHOUSE() \
     if (const std::string why = ClickHousePeer::missing(); !why.empty()) GTEST_SKIP() << why
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -60,7 +59,8 @@ AnalyticsQueueSettings queueSettings(const TempDir& dir, const std::string& url)
     return s;
 }
 
-const AnalyticsEvent kLogin{"login", {}, {{"sign_up_method", "Android app"}}, "Trailhaul_Android", 1766660400123};
+const AnalyticsEvent kLogin{
+    "login", {}, {{"sign_up_method", "Android app"}}, "Trailhaul_Android", 1766660400123};
 
 TEST(AnalyticsClickHouseFormat, TheInsertQueryIsAddedToTheAddressAndTheTableMustBeAPlainName) {
     EXPECT_EQ(clickHouseInsertUrl("http://127.0.0.1:8123/", "trailhaul.events"),
@@ -87,9 +87,10 @@ TEST(AnalyticsClickHouseFormat, SettingsThatCannotBeUsedAreRefusedAndTheEventsSt
         const char* url;
         const char* reason;
     };
-    for (const Case c : {Case{"clikhouse", "trailhaul.events", "http://127.0.0.1:9/", "neither collector nor clickhouse"},
-                         Case{"clickhouse", "x; DROP TABLE y", "http://127.0.0.1:9/", "not a plain table"},
-                         Case{"clickhouse", "trailhaul.events", "http://example.net/", "only to loopback"}}) {
+    for (const Case c :
+         {Case{"clikhouse", "trailhaul.events", "http://127.0.0.1:9/", "neither collector nor clickhouse"},
+          Case{"clickhouse", "x; DROP TABLE y", "http://127.0.0.1:9/", "not a plain table"},
+          Case{"clickhouse", "trailhaul.events", "http://example.net/", "only to loopback"}}) {
         TempDir dir;
         MainThreadQueue mainThread;
         auto settings = queueSettings(dir, c.url);
@@ -113,7 +114,8 @@ TEST(AnalyticsClickHouse, TheLoginEventOfAStartArrivesOnceWithItsFields) {
     server.start();
     server.createTable();
     TempDir dir;
-    ConsoleChild game({"--store", dir.file("prefs.sqlite"), "--settings", writeSettings(dir, server.url())}, dir, "game");
+    ConsoleChild game({"--store", dir.file("prefs.sqlite"), "--settings", writeSettings(dir, server.url())},
+                      dir, "game");
     ASSERT_TRUE(waitFor(
         [&] {
             game.send("frames 1");
@@ -126,11 +128,14 @@ TEST(AnalyticsClickHouse, TheLoginEventOfAStartArrivesOnceWithItsFields) {
     EXPECT_EQ(game.finish(), 0);
 
     const std::string deviceId = deviceUniqueIdentifier(*PrefsStore::open(dir.file("prefs.sqlite")));
-    EXPECT_EQ(server.query("SELECT channel, name, user_id, device_id, params, user_properties FROM trailhaul.events"),
-              "mobile\tlogin\tTrailhaul_Android\t" + deviceId + "\t{}\t{\"sign_up_method\":\"Android app\"}\n");
-    EXPECT_EQ(server.query("SELECT abs(toInt64(now()) - toInt64(time)) < 300, match(event_id, '^[0-9a-f]{16}-1$') "
-                           "FROM trailhaul.events"),
-              "1\t1\n");
+    EXPECT_EQ(
+        server.query(
+            "SELECT channel, name, user_id, device_id, params, user_properties FROM trailhaul.events"),
+        "mobile\tlogin\tTrailhaul_Android\t" + deviceId + "\t{}\t{\"sign_up_method\":\"Android app\"}\n");
+    EXPECT_EQ(
+        server.query("SELECT abs(toInt64(now()) - toInt64(time)) < 300, match(event_id, '^[0-9a-f]{16}-1$') "
+                     "FROM trailhaul.events"),
+        "1\t1\n");
     // The operator's first question, from docs/operator/clickhouse.sql, answers one player today.
     EXPECT_EQ(server.query("SELECT uniqExact(device_id) FROM trailhaul.events FINAL WHERE name = 'login' "
                            "AND toDate(time) = today()"),
@@ -172,7 +177,8 @@ private:
     void forward(const httplib::Request& req, httplib::Response& res) {
         httplib::Client server("127.0.0.1", serverPort_);
         httplib::Headers headers;
-        if (req.has_header("Authorization")) headers.emplace("Authorization", req.get_header_value("Authorization"));
+        if (req.has_header("Authorization"))
+            headers.emplace("Authorization", req.get_header_value("Authorization"));
         // The server reads the query from the start of the body as well as from the address.
         auto answer = server.Post("/", headers, req.get_param_value("query") + "\n" + req.body, "text/plain");
         std::unique_lock lock(mutex_);
@@ -234,7 +240,8 @@ TEST(AnalyticsClickHouse, ABatchSentAgainAfterAKillBetweenTheAnswerAndTheRemoval
     std::size_t sentWithFirstId = 0;
     for (const std::string& body : proxy.bodies()) sentWithFirstId += body.find(firstId) != std::string::npos;
     EXPECT_EQ(sentWithFirstId, 2u);
-    EXPECT_EQ(server.query("SELECT count() FROM trailhaul.events FINAL WHERE event_id = '" + firstId + "'"), "1\n");
+    EXPECT_EQ(server.query("SELECT count() FROM trailhaul.events FINAL WHERE event_id = '" + firstId + "'"),
+              "1\n");
     EXPECT_EQ(server.query("SELECT count() FROM trailhaul.events FINAL WHERE name = 'login'"), "2\n");
 }
 
@@ -246,7 +253,8 @@ TEST(AnalyticsClickHouse, ADownServerKeepsTheEventsQueuedUntilItIsUp) {
     AnalyticsQueue queue(queueSettings(dir, server.url()), mainThread);
     const std::size_t failedBefore = Log::capture().count("upload of 1 events failed");
     queue.enqueue(kLogin);
-    ASSERT_TRUE(waitFor([&] { return Log::capture().count("upload of 1 events failed") >= failedBefore + 2; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return Log::capture().count("upload of 1 events failed") >= failedBefore + 2; },
+                        10000));
     EXPECT_EQ(queue.counts().queued, 1u);
     EXPECT_EQ(queue.counts().uploaded, 0u);
     server.start();
@@ -268,8 +276,9 @@ TEST(AnalyticsClickHouse, AnAnswerOtherThan2xxKeepsTheBatchAndLogsTheServersReas
         const char* table;
         const char* reason;
     };
-    for (const Case c : {Case{"not-the-password", "trailhaul.events", "Wrong password for user game"},
-                         Case{ClickHousePeer::kPassword, "trailhaul.missing", "trailhaul.missing doesn't exist"}}) {
+    for (const Case c :
+         {Case{"not-the-password", "trailhaul.events", "Wrong password for user game"},
+          Case{ClickHousePeer::kPassword, "trailhaul.missing", "trailhaul.missing doesn't exist"}}) {
         TempDir dir;
         MainThreadQueue mainThread;
         auto settings = queueSettings(dir, server.url());

@@ -1,7 +1,6 @@
 // The analytics queue's file under real damage and a real full disk: a flipped bit in a queued
 // event, a file that is no longer a database, and a small tmpfs that fills up.
 #include <gtest/gtest.h>
-
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -55,7 +54,8 @@ std::string integrityVerdict(const std::string& path) {
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     std::string verdict;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
         verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -73,7 +73,8 @@ void overwrite(const std::string& path, std::size_t at, const std::string& bytes
 TEST(AnalyticsQueueFile, AnEventWithAFlippedBitIsRemovedWithOneWarningAndTheOthersGoUp) {
     TempDir dir;
     const std::string path = dir.file("prefs.analytics-mobile.sqlite");
-    queueEvents(path, {{"login", {}, {}, "Trailhaul_Android", 1}, {"ad_event", {{"network", "UnityAds"}}, {}, "d1", 2}});
+    queueEvents(path, {{"login", {}, {}, "Trailhaul_Android", 1},
+                       {"ad_event", {{"network", "UnityAds"}}, {}, "d1", 2}});
     const std::string bytes = readFile(path);
     const std::size_t at = bytes.find("Trailhaul_Android");
     ASSERT_NE(at, std::string::npos);
@@ -174,13 +175,16 @@ TEST(AnalyticsQueueFile, EventsThatAFullDiskCannotTakeStayInMemoryAndAreStoredOn
         disk.fill();
         const std::size_t failedBefore = Log::capture().count("cannot store events");
         const std::string big(2000, 'p');
-        for (int i = 0; i < 50; ++i) queue.enqueue({"ad_event", {{"placement", big}, {"n", std::to_string(i)}}, {}, "d1", 0});
+        for (int i = 0; i < 50; ++i)
+            queue.enqueue({"ad_event", {{"placement", big}, {"n", std::to_string(i)}}, {}, "d1", 0});
         queue.flush();
-        ASSERT_TRUE(waitFor([&] { return Log::capture().count("cannot store events") > failedBefore; }, 5000));
+        ASSERT_TRUE(
+            waitFor([&] { return Log::capture().count("cannot store events") > failedBefore; }, 5000));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few retries on the full disk
         EXPECT_EQ(queue.counts().queued, 1u);
         EXPECT_EQ(queue.counts().held, 50u);
-        EXPECT_EQ(Log::capture().count("cannot store events"), failedBefore + 1);  // one line, not one a retry
+        EXPECT_EQ(Log::capture().count("cannot store events"),
+                  failedBefore + 1);  // one line, not one a retry
         disk.free();
         ASSERT_TRUE(waitFor([&] { return queue.counts().queued == 51; }, 5000));
         EXPECT_EQ(queue.counts().held, 0u);

@@ -52,14 +52,15 @@ ClickHousePeer::ClickHousePeer() : httpPort_(freeLoopbackPort()), tcpPort_(freeL
     auto user = [](const char* name, const char* password) {
         return std::string("    <") + name + "><password>" + password +
                "</password><networks><ip>127.0.0.1</ip></networks><profile>default</profile>"
-               "<quota>default</quota></" + name + ">\n";
+               "<quota>default</quota></" +
+               name + ">\n";
     };
     std::ofstream(file("users.xml")) << "<?xml version=\"1.0\"?>\n<yandex>\n"
-                                          << "  <profiles><default></default></profiles>\n"
-                                          << "  <users>\n"
-                                          << user("default", "") << user(kUser, kPassword) << "  </users>\n"
-                                          << "  <quotas><default></default></quotas>\n"
-                                          << "</yandex>\n";
+                                     << "  <profiles><default></default></profiles>\n"
+                                     << "  <users>\n"
+                                     << user("default", "") << user(kUser, kPassword) << "  </users>\n"
+                                     << "  <quotas><default></default></quotas>\n"
+                                     << "</yandex>\n";
 }
 
 ClickHousePeer::~ClickHousePeer() {
@@ -80,11 +81,12 @@ void ClickHousePeer::start() {
 
 std::string ClickHousePeer::query(const std::string& sql) const {
     const std::string out = file("client.out");
-    const int status = runToEnd({kClient, "--host", "127.0.0.1", "--port", std::to_string(tcpPort_), "--multiquery",
-                                 "--query", sql},
-                                out);
+    const int status = runToEnd(
+        {kClient, "--host", "127.0.0.1", "--port", std::to_string(tcpPort_), "--multiquery", "--query", sql},
+        out);
     const std::string text = readFile(out);
-    if (status != 0) throw std::runtime_error("clickhouse-client failed (" + std::to_string(status) + "): " + text);
+    if (status != 0)
+        throw std::runtime_error("clickhouse-client failed (" + std::to_string(status) + "): " + text);
     return text;
 }
 
