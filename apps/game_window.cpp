@@ -14,6 +14,7 @@
 
 #include "console/console_session.h"
 #include "content/engagement/engagement_services.h"
+#include "content/assets_folder.h"
 #include "content/game_content.h"
 #include "desktop/desktop_shell.h"
 #include "engine/log.h"
@@ -202,8 +203,7 @@ std::optional<int> runWindowGame(int argc, char** argv) {
     // The platform of the window: the sandbox ad networks, dialogs and links as headless, and
     // toasts queued for the overlay, links recorded and opened on the desktop. One for the
     // whole run, so its records outlive restarts.
-    const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
-    auto platform = std::make_shared<HeadlessPlatform>(std::string(assets && *assets ? assets : TRAILHAUL_ASSETS_DIR) + "/ads");
+    auto platform = std::make_shared<HeadlessPlatform>(content::gameAssetsDir() + "/ads");
     auto toasts = std::make_shared<ToastOverlay>();
     platform->toasts = toasts;
     // A bad settings file is an error line, which always reaches standard error.

@@ -19,6 +19,8 @@ trailhaul_packages=(
   # tests of the window: a virtual X server, keyboard input sent to it
   xvfb xauth xdotool
   xdg-utils  # the window game opens links with xdg-open
+  # the desktop package: CPack's .deb (dpkg-shlibdeps), and the checks of its entry and metainfo
+  dpkg-dev desktop-file-utils appstream
 )
 
 trailhaul_ensure_packages() {

@@ -9,6 +9,7 @@
 
 #include "console/demo_scenes.h"
 #include "content/engagement/engagement_services.h"
+#include "content/assets_folder.h"
 #include "content/game_content.h"
 #include "platform/headless_platform.h"
 #include "engine/log.h"
@@ -91,9 +92,7 @@ ConsoleSession::Installer installerFor(const std::string& sceneSet) {
     if (sceneSet == "game") {
         // One platform for the whole session: its records (toasts, links, ad calls) outlive
         // restarts as the log does, while each new runtime is a fresh process on it.
-        const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
-        const std::string folder = assets && *assets ? assets : TRAILHAUL_ASSETS_DIR;
-        auto platform = std::make_shared<HeadlessPlatform>(folder + "/ads");
+        auto platform = std::make_shared<HeadlessPlatform>(content::gameAssetsDir() + "/ads");
         return [platform](Runtime& rt) {
             platform->install(rt);
             content::installGame(rt);

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/assets_folder.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
+#include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/runtime.h"
 #include "engine/web_request.h"
 #include "kit/assets.h"
@@ -16,9 +19,9 @@
 namespace th::content {
 
 void installGame(th::Runtime& runtime) {
-    // The data files of this source tree, unless the environment names another folder.
-    const char* assets = std::getenv("TRAILHAUL_ASSETS_DIR");
-    if (!assets || !*assets) kit::setAssetsDir(TRAILHAUL_ASSETS_DIR);
+    const std::string assets = gameAssetsDir();
+    Log::info("data files from " + outside::escapeForLog(assets));
+    kit::setAssetsDir(assets);
     const OperatorSettings& settings = operatorSettings(runtime);
     runtime.web().setTimeouts({settings.httpConnectTimeout, settings.httpTimeout});
     // Real clients unless the caller (a test) provided its own.

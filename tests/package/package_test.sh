@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The desktop package as a user gets it: build the .deb from this build tree, unpack it into a
+# temporary root, run the unpacked game headless with a fresh HOME from a foreign working folder
+# (it must find its own installed data files), validate the desktop entry and the AppStream
+# metainfo, and check that each man page names every flag its program's --help names.
+# Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
+deb=$(ls "$work"/out/trailhaul_*.deb)
+echo "built $(basename "$deb") ($(stat -c %s "$deb") bytes)"
+
+# The package's dependencies come from dpkg-shlibdeps: the libraries the programs really link.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsqlite3 libbullet libcurl; do
+    [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for path in usr/bin/trailhaul usr/bin/trailhaul-console usr/bin/trailhaul-devserver usr/bin/trailhaul-lint \
+    usr/share/trailhaul/assets/terrain.json usr/share/applications/net.trailhaul.Trailhaul.desktop \
+    usr/share/metainfo/net.trailhaul.Trailhaul.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/net.trailhaul.Trailhaul.svg \
+    usr/share/icons/hicolor/256x256/apps/net.trailhaul.Trailhaul.png \
+    usr/share/man/man6/trailhaul.6 usr/share/man/man1/trailhaul-console.1 \
+    usr/share/man/man1/trailhaul-devserver.1 usr/share/man/man1/trailhaul-lint.1; do
+    [ -e "$root/$path" ] || fail "the package has no $path"
+done
+
+# A fresh user, no display, no hint where the data is, started from an unrelated folder.
+mkdir -p "$work/home" "$work/elsewhere"
+result=$(cd "$work/elsewhere" && env -i PATH=/usr/bin:/bin HOME="$work/home" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    "$root/usr/bin/trailhaul" --headless --verbose 2>"$work/game.err") || {
+    cat "$work/game.err" >&2
+    fail "the unpacked game exited with status $?"
+}
+echo "$result"
+[[ $result == "result: finished level=1 truck=0 "* ]] || fail "unexpected result line: $result"
+grep -qF "data files from $root/usr/share/trailhaul/assets" "$work/game.err" \
+    || { cat "$work/game.err" >&2; fail "the game did not read the installed data files"; }
+[ -f "$work/home/.local/share/trailhaul/prefs.sqlite" ] || fail "no store in the fresh HOME"
+
+desktop-file-validate "$root/usr/share/applications/net.trailhaul.Trailhaul.desktop" \
+    || fail "desktop-file-validate refused the entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/net.trailhaul.Trailhaul.metainfo.xml" \
+    || fail "appstreamcli refused the metainfo"
+
+# Each page documents every flag of its program's usage text.
+declare -A pages=(
+    [trailhaul]=man6/trailhaul.6 [trailhaul-console]=man1/trailhaul-console.1
+    [trailhaul-devserver]=man1/trailhaul-devserver.1 [trailhaul-lint]=man1/trailhaul-lint.1)
+for program in "${!pages[@]}"; do
+    page="$root/usr/share/man/${pages[$program]}"
+    flags=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$root/usr/bin/$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+    [ -n "$flags" ] || fail "$program --help names no flag"
+    for flag in $flags; do
+        grep -qF -- "${flag//-/\\-}" "$page" || fail "${pages[$program]} does not document $flag"
+    done
+done
+echo "package ok"
