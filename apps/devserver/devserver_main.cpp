@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <chrono>
 #include <thread>
 
 #include "devserver/engagement_routes.h"
@@ -304,6 +305,9 @@ int main(int argc, char** argv) {
         int sig = 0;
         sigwait(&signals, &sig);
         stop.stop();
+        // A signal that comes before the listen loop has started would find nothing to stop,
+        // and the loop would then run for ever: wait for it first.
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         server.stop();
     });
     stopper.detach();
