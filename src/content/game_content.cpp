@@ -6,9 +6,11 @@
 
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
+#include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "engine/web_request.h"
 #include "kit/assets.h"
+#include "level/ghost_store.h"
 #include "platform/game_backend.h"
 #include "platform/installed_packages.h"
 #include "platform/operator_settings.h"
@@ -24,6 +26,9 @@ void installGame(th::Runtime& runtime) {
     // Real clients unless the caller (a test) provided its own.
     if (!runtime.services().find<GameBackend>())
         runtime.services().provide<GameBackend>(std::make_shared<HttpGameBackend>(runtime.web(), settings.backendUrl));
+    if (!runtime.services().find<GhostStore>())
+        runtime.services().provide<GhostStore>(
+            std::make_shared<GhostStore>(GhostStore::folderBeside(runtime.prefs().path())));
     if (!runtime.services().find<InstalledPackages>())
         runtime.services().provide<InstalledPackages>(std::make_shared<DesktopEntryPackages>());
     registerGameTypes();
