@@ -60,6 +60,7 @@ void addScreenCommands(CommandTable& table);      // screenshot
 void addEngagementCommands(CommandTable& table);  // reminders, push, mail, analytics
 void addSettingsCommands(CommandTable& table);    // settings
 void addDeviceCommands(CommandTable& table);      // device id
+void addGhostCommands(CommandTable& table);       // ghost info, ghost clear
 void addWaitCommands(CommandTable& table);        // wait (real time)
 void addAdCommands(CommandTable& table);          // ads, analytics, toasts, dialogs, dialog, links, app
 

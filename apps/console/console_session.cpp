@@ -64,6 +64,7 @@ ConsoleSession::ConsoleSession(std::string storePath, Installer install)
     addScreenCommands(commands_);
     addSettingsCommands(commands_);
     addDeviceCommands(commands_);
+    addGhostCommands(commands_);
     addWaitCommands(commands_);
     addAdCommands(commands_);
     addEngagementCommands(commands_);  // after the ad commands: `analytics queue` joins `analytics`

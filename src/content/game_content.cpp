@@ -9,9 +9,11 @@
 #include "content/scene_names.h"
 #include "engine/log.h"
 #include "engine/outside_input.h"
+#include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "engine/web_request.h"
 #include "kit/assets.h"
+#include "level/ghost_store.h"
 #include "platform/game_backend.h"
 #include "platform/installed_packages.h"
 #include "platform/operator_settings.h"
@@ -27,6 +29,9 @@ void installGame(th::Runtime& runtime) {
     // Real clients unless the caller (a test) provided its own.
     if (!runtime.services().find<GameBackend>())
         runtime.services().provide<GameBackend>(std::make_shared<HttpGameBackend>(runtime.web(), settings.backendUrl));
+    if (!runtime.services().find<GhostStore>())
+        runtime.services().provide<GhostStore>(
+            std::make_shared<GhostStore>(GhostStore::folderBeside(runtime.prefs().path())));
     if (!runtime.services().find<InstalledPackages>())
         runtime.services().provide<InstalledPackages>(std::make_shared<DesktopEntryPackages>());
     registerGameTypes();

@@ -144,4 +144,18 @@ void VehicleController::onLateUpdate() {
     }
 }
 
+int VehicleController::wheelStates(WheelState* out, int capacity) {
+    RigidBody* rb = object().get<RigidBody>();
+    BulletWorld* world = BulletWorld::of(runtime());
+    if (!rb || !world) return 0;
+    btRaycastVehicle* vehicle = world->vehicle(*rb, setup_);
+    if (!vehicle) return 0;
+    const int n = std::min(vehicle->getNumWheels(), capacity);
+    for (int i = 0; i < n; ++i) {
+        const btWheelInfo& info = vehicle->getWheelInfo(i);
+        out[i] = {float(info.m_rotation), float(info.m_steering), float(info.m_raycastInfo.m_suspensionLength)};
+    }
+    return n;
+}
+
 }  // namespace th

@@ -55,6 +55,13 @@ class VehicleController : public Behaviour {
     float steeringAngle() const;
     // Wheels touching the ground at the last physics step.
     int wheelsOnGround() const { return wheelsOnGround_; }
+    // The simulation's wheels at the last physics step, in the order of `wheels`: spin about
+    // the axle and steering in radians, the suspension's length in metres. Read straight from
+    // the simulation (no transform is made); returns how many were written, at most `capacity`.
+    struct WheelState {
+        float spin = 0, steer = 0, suspension = 0;
+    };
+    int wheelStates(WheelState* out, int capacity);
 
     void onEnable() override;
     void onFixedUpdate() override;

@@ -10,6 +10,7 @@
 #include "engine/runtime.h"
 #include "kit/vehicle_audio.h"
 #include "kit/vehicle_controller.h"
+#include "level/ghost_recorder.h"
 #include "level/item_manager.h"
 #include "level/level_controller.h"
 #include "level/pause.h"
@@ -64,6 +65,7 @@ void FinishTrigger::onTriggerEnter(Collider& other) {
 Routine FinishTrigger::Finishing() {
     if (ItemManager* m = manager.get()) {
         m->SaveBestTime();
+        if (GhostRecorder* recorder = GhostRecorder::instance.get()) recorder->RunFinished(m->guiTime);
         if (Text* text = m->bestTime.get()) text->text = m->ReadBestTime();
         if (Text* text = m->currentTime.get()) text->text = m->ReadCurrentTIme();
         if (Text* text = m->lc_score.get()) text->text = std::to_string(m->TotalScore);

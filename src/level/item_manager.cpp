@@ -160,9 +160,7 @@ void ItemManager::SaveBestTime() {
     }
     const float storedMinutes = store.getFloat(minutesKey);
     const float storedSeconds = store.getFloat(secondsKey);
-    if (storedMinutes == minutes && storedSeconds != seconds && storedSeconds > seconds)
-        store.setFloat(secondsKey, seconds);
-    if (storedMinutes > minutes) {
+    if (beatsBestTime(storedMinutes, storedSeconds, minutes, seconds)) {
         store.setFloat(minutesKey, minutes);
         store.setFloat(secondsKey, seconds);
     }

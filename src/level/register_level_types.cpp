@@ -3,6 +3,8 @@
 
 #include "level/app_controls.h"
 #include "level/finish_trigger.h"
+#include "level/ghost_playback.h"
+#include "level/ghost_recorder.h"
 #include "level/input_system.h"
 #include "level/item.h"
 #include "level/item_manager.h"
@@ -20,7 +22,7 @@ namespace th {
 void registerLevelTypes() {
     registerTypes<ItemManager, Item, LevelController, LevelLoader, VehicleSpawner, Savepoint_trig,
                   ItemTrigger, FinishTrigger, LevelfailTrigger, InputSystem, AppControls, Pause,
-                  Resultmanager>();
+                  Resultmanager, GhostRecorder, GhostPlayback>();
 }
 
 }  // namespace th

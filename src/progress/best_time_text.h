@@ -1,4 +1,4 @@
-// The "MM:SS" text of a stored best time.
+// The "MM:SS" text of a stored best time, and when a run beats it.
 #pragma once
 
 #include <cmath>
@@ -13,6 +13,12 @@ inline std::string bestTimeText(float minutes, float seconds) {
         return (value < 10 ? "0" : "") + std::to_string(whole);
     };
     return part(minutes) + ":" + part(seconds);
+}
+
+// A run beats a stored time when it has fewer whole minutes, or the same minutes and fewer
+// whole seconds; an equal time does not.
+inline bool beatsBestTime(float storedMinutes, float storedSeconds, float minutes, float seconds) {
+    return storedMinutes > minutes || (storedMinutes == minutes && storedSeconds > seconds);
 }
 
 }  // namespace th

@@ -52,6 +52,9 @@ inline constexpr Key ViewDistance{"ViewDistance", Type::Float, "camera far dista
 inline constexpr Key Overlay{"Overlay", Type::Int, "3 = overlay object stays active; nothing writes it"};
 inline constexpr Key AmplifyColor{"AmplifyColor", Type::Int, "colour-grading switch, 3 or 0"};
 
+// --- Desktop game ---
+inline constexpr Key GhostOff{"GhostOff", Type::Int, "3 = the best run's ghost is not shown in levels"};
+
 // --- Owned by the ad, rating, notification, gift and remote-data layers ---
 inline constexpr Key adsbuyed{"adsbuyed", Type::String, "\"yes\" = interstitials and banners off"};
 inline constexpr Key rated{"rated", Type::String, "\"true\" once the player rated"};

@@ -29,6 +29,8 @@
 //     Overlay                switched off at start ("Overlay" is never stored)
 //     FPS                    FPSDisplay
 //   Autopilot                Autopilot (disabled), RouteAutopilot (Engage hands over)
+//   Ghost                    GhostRecorder (records the run), GhostPlayback (follows the best
+//                            run of this level and truck); Body: the ghost truck, shown once loaded
 //   Canvas
 //     HUD                    Timer, CoinIcon, Score, FuelIcon, FuelSlider, FuelText,
 //                            PauseButton, CameraButton
@@ -54,6 +56,8 @@
 #include "engine/collider.h"
 #include "engine/media.h"
 #include "kit/autopilot.h"
+#include "level/ghost_playback.h"
+#include "level/ghost_recorder.h"
 #include "kit/bullet_world.h"
 #include "kit/horn.h"
 #include "kit/terrain.h"
@@ -188,6 +192,12 @@ void buildLevelScene(Runtime& rt, bool night) {
     auto& route = pilotObject.add<RouteAutopilot>();
     route.autopilot = pilot.ref<Autopilot>();
     route.refuelStopSeconds = layout->autopilot.refuelStopSeconds;
+
+    SceneObject& ghost = rt.createObject("Ghost");
+    ghost.transform().setPositionAndRotation(layout->spawnAt, Quat::euler(0, layout->spawnYaw, 0));
+    ghost.add<GhostRecorder>();
+    auto& playback = ghost.add<GhostPlayback>();
+    playback.body = ghost.createChild("Body").ref();
 
     look::dressLevelScene({rt, levels, canvas, spawner});
 }
