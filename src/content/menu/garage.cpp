@@ -35,7 +35,7 @@ void buildColorButtons(SceneObject& garage) {
 // The name over the stand and the three bars beside it, filled by TruckCard.
 void buildTruckCard(SceneObject& garage, const MenuData& data) {
     auto& card = garage.add<TruckCard>();
-    card.truckName = ui::text(garage, "TruckName", {560, 120, 800, 80}, "", 60).ref<Text>();
+    card.truckName = ui::text(garage, "TruckName", {560, 24, 800, 80}, "", 60).ref<Text>();
     SceneObject& stats = ui::panel(garage, "Stats", {1500, 140, 380, 290});
     const char* const names[] = {"Speed", "Power", "Fuel"};
     for (int i = 0; i < 3; ++i) {
