@@ -150,9 +150,10 @@ void tyre(PartWriter& w, const MeshPart& p) {
         const float t0 = 2 * kPi * float(i) / float(n), t1 = 2 * kPi * float(i + 1) / float(n);
         const bool groove = lugs > 0 && i % 2 == 1;
         const auto section = profile(groove ? outer - std::min(outer * 0.06f, shoulder * 0.8f) : outer);
-        for (std::size_t k = 0; k < section.size(); ++k) {
+        // Round from one rim edge to the other; the face inside the hole is the rim's to show.
+        for (std::size_t k = 0; k + 1 < section.size(); ++k) {
             const auto [r0, x0] = section[k];
-            const auto [r1, x1] = section[(k + 1) % section.size()];
+            const auto [r1, x1] = section[k + 1];
             const Vec3 a = onAxis(p.axis, x0, std::cos(t0) * r0, std::sin(t0) * r0);
             const Vec3 b = onAxis(p.axis, x1, std::cos(t0) * r1, std::sin(t0) * r1);
             const Vec3 c = onAxis(p.axis, x1, std::cos(t1) * r1, std::sin(t1) * r1);

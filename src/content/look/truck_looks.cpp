@@ -93,13 +93,16 @@ TruckMeshes meshesOf(const TruckShape& shape, Vec3 lampOrigin) {
 
 // Built once per truck number for the process: every copy draws the same meshes.
 const TruckMeshes& truckMeshes(int truckNumber, const TruckModel& model) {
-    static std::map<int, TruckMeshes> built;
-    if (auto it = built.find(truckNumber); it != built.end()) return it->second;
-    const auto& shapes = truckShapes().trucks;
+    // Keyed by the shape file too: tests switch the assets folder.
+    static std::map<std::pair<const TruckShapeFile*, int>, TruckMeshes> built;
+    const TruckShapeFile& file = truckShapes();
+    const auto key = std::pair{&file, truckNumber};
+    if (auto it = built.find(key); it != built.end()) return it->second;
+    const auto& shapes = file.trucks;
     const bool usable = truckNumber < int(shapes.size()) && shapes[std::size_t(truckNumber)];
     const TruckShape shape = usable ? *shapes[std::size_t(truckNumber)] : plainShape(model);
     const Vec3 lampOrigin{0, model.chassisLift, model.chassisHalfExtents.z};  // where the template puts "Headlights"
-    return built.emplace(truckNumber, meshesOf(shape, lampOrigin)).first->second;
+    return built.emplace(key, meshesOf(shape, lampOrigin)).first->second;
 }
 
 MeshRenderer* parts(SceneObject& object, const std::shared_ptr<const PartMesh>& mesh, Color color = {}) {
