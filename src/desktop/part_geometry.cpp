@@ -15,13 +15,14 @@ Vec3 unit(Vec3 v) {
 
 // Collects one part in its own space, then places it.
 class PartWriter {
-public:
+   public:
     PartWriter(PartGeometry& out, const MeshPart& part) : out_(out), part_(part) {}
 
     unsigned vertex(Vec3 p, Vec3 n) {
         const Vec3 wp = part_.rotation.rotate(p) + part_.position;
         const Vec3 wn = part_.rotation.rotate(n);
-        out_.vertices.push_back({wp.x, wp.y, wp.z, wn.x, wn.y, wn.z, part_.color.r, part_.color.g, part_.color.b});
+        out_.vertices.push_back(
+            {wp.x, wp.y, wp.z, wn.x, wn.y, wn.z, part_.color.r, part_.color.g, part_.color.b});
         return unsigned(out_.vertices.size() - 1);
     }
     // A flat facet; its normal faces away from `inside` (a point within the solid).
@@ -37,7 +38,7 @@ public:
     }
     void triangle(unsigned a, unsigned b, unsigned c) { out_.indices.insert(out_.indices.end(), {a, b, c}); }
 
-private:
+   private:
     PartGeometry& out_;
     const MeshPart& part_;
 };
@@ -46,7 +47,8 @@ private:
 void taperedBox(PartWriter& w, const MeshPart& p) {
     const Vec3 h = p.size * 0.5f;
     const float tx = std::max(h.x - p.insetX, 0.01f);
-    const float front = std::max(h.z - p.insetFront, -h.z + 0.01f), back = std::min(-h.z + p.insetBack, h.z - 0.01f);
+    const float front = std::max(h.z - p.insetFront, -h.z + 0.01f),
+                back = std::min(-h.z + p.insetBack, h.z - 0.01f);
     const float frontTop = std::max(h.y - p.drop, -h.y + 0.01f);
     // Corners: b = bottom, t = top; l/r = -x/+x; f/k = front (+z) / back (-z).
     const Vec3 blf{-h.x, -h.y, h.z}, brf{h.x, -h.y, h.z}, blk{-h.x, -h.y, -h.z}, brk{h.x, -h.y, -h.z};
@@ -81,9 +83,12 @@ void bevelledBox(PartWriter& w, const MeshPart& p) {
     for (float sa : {-1.0f, 1.0f})
         for (float sb : {-1.0f, 1.0f}) {
             // Edges along z (between the x and y faces), along y (x and z), along x (y and z).
-            w.facet(point(0, sa, sb, -1), point(0, sa, sb, 1), point(1, sa, sb, 1), point(1, sa, sb, -1), centre);
-            w.facet(point(0, sa, -1, sb), point(0, sa, 1, sb), point(2, sa, 1, sb), point(2, sa, -1, sb), centre);
-            w.facet(point(1, -1, sa, sb), point(1, 1, sa, sb), point(2, 1, sa, sb), point(2, -1, sa, sb), centre);
+            w.facet(point(0, sa, sb, -1), point(0, sa, sb, 1), point(1, sa, sb, 1), point(1, sa, sb, -1),
+                    centre);
+            w.facet(point(0, sa, -1, sb), point(0, sa, 1, sb), point(2, sa, 1, sb), point(2, sa, -1, sb),
+                    centre);
+            w.facet(point(1, -1, sa, sb), point(1, 1, sa, sb), point(2, 1, sa, sb), point(2, -1, sa, sb),
+                    centre);
         }
     for (float sx : {-1.0f, 1.0f})
         for (float sy : {-1.0f, 1.0f})
@@ -139,12 +144,9 @@ void tyre(PartWriter& w, const MeshPart& p) {
     const int n = lugs > 0 ? lugs * 2 : std::clamp(int(p.sides), 8, 64);
     // The cross-section, (radius, position along the axis), from one rim edge round to the other.
     auto profile = [&](float tread) {
-        return std::vector<std::pair<float, float>>{{inner, -half},
-                                                    {tread - shoulder, -half},
-                                                    {tread, -half + shoulder},
-                                                    {tread, half - shoulder},
-                                                    {tread - shoulder, half},
-                                                    {inner, half}};
+        return std::vector<std::pair<float, float>>{
+            {inner, -half},           {tread - shoulder, -half}, {tread, -half + shoulder},
+            {tread, half - shoulder}, {tread - shoulder, half},  {inner, half}};
     };
     for (int i = 0; i < n; ++i) {
         const float t0 = 2 * kPi * float(i) / float(n), t1 = 2 * kPi * float(i + 1) / float(n);
@@ -167,7 +169,8 @@ void tyre(PartWriter& w, const MeshPart& p) {
             for (float t : {t0, t1}) {
                 const float r0 = outer - std::min(outer * 0.06f, shoulder * 0.8f);
                 const float tn = t == t0 ? t0 - kPi / float(n) : t1 + kPi / float(n);
-                const Vec3 inside = onAxis(p.axis, 0, std::cos(tn) * (outer - shoulder), std::sin(tn) * (outer - shoulder));
+                const Vec3 inside =
+                    onAxis(p.axis, 0, std::cos(tn) * (outer - shoulder), std::sin(tn) * (outer - shoulder));
                 const Vec3 a = onAxis(p.axis, -half + shoulder, std::cos(t) * r0, std::sin(t) * r0);
                 const Vec3 b = onAxis(p.axis, half - shoulder, std::cos(t) * r0, std::sin(t) * r0);
                 const Vec3 c = onAxis(p.axis, half - shoulder, std::cos(t) * outer, std::sin(t) * outer);
@@ -187,7 +190,8 @@ void sphere(PartWriter& w, const MeshPart& p) {
         for (int i = 0; i <= slices; ++i) {
             const float theta = 2 * kPi * float(i) / float(slices);
             const Vec3 d{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-            grid.push_back(w.vertex({d.x * s.x, d.y * s.y, d.z * s.z}, unit({d.x / s.x, d.y / s.y, d.z / s.z})));
+            grid.push_back(
+                w.vertex({d.x * s.x, d.y * s.y, d.z * s.z}, unit({d.x / s.x, d.y / s.y, d.z / s.z})));
         }
     }
     for (int j = 0; j < stacks; ++j)
@@ -207,12 +211,20 @@ PartGeometry buildPartGeometry(const PartMesh& mesh) {
         PartWriter writer(out, part);
         switch (part.kind) {
             case MeshPart::Box:
-                if (part.bevel > 0) bevelledBox(writer, part);
-                else taperedBox(writer, part);
+                if (part.bevel > 0)
+                    bevelledBox(writer, part);
+                else
+                    taperedBox(writer, part);
                 break;
-            case MeshPart::Cylinder: cylinder(writer, part); break;
-            case MeshPart::Tyre: tyre(writer, part); break;
-            case MeshPart::Sphere: sphere(writer, part); break;
+            case MeshPart::Cylinder:
+                cylinder(writer, part);
+                break;
+            case MeshPart::Tyre:
+                tyre(writer, part);
+                break;
+            case MeshPart::Sphere:
+                sphere(writer, part);
+                break;
         }
     }
     return out;

@@ -38,16 +38,16 @@ TEST(TruckShapesTest, TheGamesFileShapesEveryTruckOfTheCatalogue) {
         for (const auto& p : shape.parts) slots.insert(p.slot);
         for (MaterialSlot needed : {MaterialSlot::Paint, MaterialSlot::Headlight, MaterialSlot::Taillight})
             EXPECT_TRUE(slots.count(needed)) << shape.name << " lacks slot " << int(needed);
-        EXPECT_TRUE(std::any_of(shape.wheel.begin(), shape.wheel.end(),
-                                [](const auto& p) { return p.part.kind == MeshPart::Tyre; }))
-            << shape.name;
+        EXPECT_TRUE(std::any_of(shape.wheel.begin(), shape.wheel.end(), [](const auto& p) {
+            return p.part.kind == MeshPart::Tyre;
+        })) << shape.name;
     }
 }
 
 // One truck on one wheel, with `part` as its only part.
 std::string oneTruck(const std::string& part, const std::string& truck = "") {
-    return R"({"wheels": {"w": [{"part": "tyre", "material": "tyre"}]}, "trucks": [{"name": "T", "wheel": "w", )" + truck +
-           R"("parts": [)" + part + "]}]}";
+    return R"({"wheels": {"w": [{"part": "tyre", "material": "tyre"}]}, "trucks": [{"name": "T", "wheel": "w", )" +
+           truck + R"("parts": [)" + part + "]}]}";
 }
 
 TEST(TruckShapesTest, BadEntriesAreRefusedWithTheMemberNamed) {
@@ -57,20 +57,28 @@ TEST(TruckShapesTest, BadEntriesAreRefusedWithTheMemberNamed) {
     };
     const std::string many = [] {
         std::string parts;
-        for (int i = 0; i < 161; ++i) parts += std::string(i ? "," : "") + R"({"part": "box", "material": "paint"})";
+        for (int i = 0; i < 161; ++i)
+            parts += std::string(i ? "," : "") + R"({"part": "box", "material": "paint"})";
         return parts;
     }();
     const Case cases[] = {
         {oneTruck(R"({"part": "cone", "material": "paint"})"), "trucks[0].parts[0].part: expected box"},
         {oneTruck(R"({"part": "box", "material": "gold"})"), "trucks[0].parts[0].material: expected paint"},
-        {oneTruck(R"({"part": "box", "material": "paint", "at": [0, 0, 40]})"), "trucks[0].parts[0].at[2]: must be from -12 to 12"},
-        {oneTruck(R"({"part": "box", "material": "paint", "size": [1, 0, 1]})"), "trucks[0].parts[0].size[1]: must be from"},
-        {oneTruck(R"({"part": "box", "material": "paint", "size": [1, 1]})"), "trucks[0].parts[0].size: expected three numbers"},
-        {oneTruck(R"({"part": "box", "material": "paint", "bevel": 0.1, "drop": 0.2})"), "a box is either bevelled or tapered"},
-        {oneTruck(R"({"part": "tyre", "material": "tyre", "lugs": 300})"), "trucks[0].parts[0].lugs: must be from 0 to 32"},
-        {oneTruck(R"({"part": "box", "material": "paint", "colour": 3})"), "trucks[0].parts[0].colour: unknown member"},
+        {oneTruck(R"({"part": "box", "material": "paint", "at": [0, 0, 40]})"),
+         "trucks[0].parts[0].at[2]: must be from -12 to 12"},
+        {oneTruck(R"({"part": "box", "material": "paint", "size": [1, 0, 1]})"),
+         "trucks[0].parts[0].size[1]: must be from"},
+        {oneTruck(R"({"part": "box", "material": "paint", "size": [1, 1]})"),
+         "trucks[0].parts[0].size: expected three numbers"},
+        {oneTruck(R"({"part": "box", "material": "paint", "bevel": 0.1, "drop": 0.2})"),
+         "a box is either bevelled or tapered"},
+        {oneTruck(R"({"part": "tyre", "material": "tyre", "lugs": 300})"),
+         "trucks[0].parts[0].lugs: must be from 0 to 32"},
+        {oneTruck(R"({"part": "box", "material": "paint", "colour": 3})"),
+         "trucks[0].parts[0].colour: unknown member"},
         {oneTruck(many), "trucks[0].parts: more than 160 parts"},
-        {oneTruck(R"({"part": "box", "material": "paint"})", R"("wheel": "none", )"), "trucks[0].wheel: no wheel named \"none\""},
+        {oneTruck(R"({"part": "box", "material": "paint"})", R"("wheel": "none", )"),
+         "trucks[0].wheel: no wheel named \"none\""},
         {R"({"wheels": {"w": [{"part": "tyre", "material": "tyre"}]}, "trucks": [{"name": "T", "wheel": "w", "parts": []}]})",
          "trucks[0].parts: expected a non-empty array"},
     };
@@ -85,7 +93,8 @@ TEST(TruckShapesTest, BadEntriesAreRefusedWithTheMemberNamed) {
 }
 
 TEST(TruckShapesTest, ABadTruckLeavesTheOthersTheirShapes) {
-    const auto file = parseTruckShapes(R"({"wheels": {"w": [{"part": "tyre", "material": "tyre"}]}, "trucks": [
+    const auto file =
+        parseTruckShapes(R"({"wheels": {"w": [{"part": "tyre", "material": "tyre"}]}, "trucks": [
         {"name": "Good", "wheel": "w", "parts": [{"part": "box", "material": "paint", "mirror": true, "at": [0.5, 0, 0]}]},
         {"name": "Bad", "wheel": "w", "parts": [{"part": "box", "material": "paint", "at": [1e9, 0, 0]}]}]})");
     ASSERT_TRUE(file);
@@ -104,9 +113,11 @@ TEST(TruckShapesTest, UnusableFilesAreRefusedWhole) {
              {deep, "nested deeper than 64"},
              {std::string(17 * 1024 * 1024, ' '), "larger than"},
              {R"({"trucks": []})", "shapes.wheels: expected an object"},
-             {R"({"wheels": {"w": [{"part": "tyre", "material": "tyre"}]}, "trucks": [)" + std::string(11 * 4 - 1, ' ') + "]}",
+             {R"({"wheels": {"w": [{"part": "tyre", "material": "tyre"}]}, "trucks": [)" +
+                  std::string(11 * 4 - 1, ' ') + "]}",
               "shapes.trucks: expected an array of 1 to 10"},
-             {R"({"wheels": {"w": []}, "trucks": [1,2,3,4,5,6,7,8,9,10,11]})", "shapes.trucks: expected an array of 1 to 10"},
+             {R"({"wheels": {"w": []}, "trucks": [1,2,3,4,5,6,7,8,9,10,11]})",
+              "shapes.trucks: expected an array of 1 to 10"},
              {R"({"wheels": {}, "trucks": [], "extra": 1})", "shapes.extra: unknown member"},
          }) {
         std::string reason;

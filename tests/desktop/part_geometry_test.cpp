@@ -50,7 +50,9 @@ TEST(PartGeometryTest, EveryKindOfPartFacesOutwards) {
         ASSERT_EQ(g.indices.size() % 3, 0u);
         int inward = 0;
         for (std::size_t t = 0; t < g.indices.size(); t += 3) {
-            const Vec3 centroid = (positionOf(g, g.indices[t]) + positionOf(g, g.indices[t + 1]) + positionOf(g, g.indices[t + 2])) * (1.0f / 3);
+            const Vec3 centroid = (positionOf(g, g.indices[t]) + positionOf(g, g.indices[t + 1]) +
+                                   positionOf(g, g.indices[t + 2])) *
+                                  (1.0f / 3);
             Vec3 outward = centroid;
             if (part.kind == MeshPart::Tyre) {
                 // Away from the middle of the rubber, the circle halfway between rim and tread.
@@ -58,9 +60,11 @@ TEST(PartGeometryTest, EveryKindOfPartFacesOutwards) {
                 const float mid = 0.5f * (0.5f + 0.5f * part.hole);
                 outward = centroid - Vec3{0, centroid.y / radial * mid, centroid.z / radial * mid};
             }
-            for (int k = 0; k < 3; ++k) inward += normalOf(g, g.indices[t + std::size_t(k)]).dot(outward) < -1e-4f ? 1 : 0;
+            for (int k = 0; k < 3; ++k)
+                inward += normalOf(g, g.indices[t + std::size_t(k)]).dot(outward) < -1e-4f ? 1 : 0;
         }
-        EXPECT_EQ(inward, 0) << "part kind " << int(part.kind) << " bevel " << part.bevel << " drop " << part.drop;
+        EXPECT_EQ(inward, 0) << "part kind " << int(part.kind) << " bevel " << part.bevel << " drop "
+                             << part.drop;
     }
 }
 
@@ -85,7 +89,8 @@ TEST(PartGeometryTest, TheGamesTrucksStayWithinATriangleBudget) {
         for (const auto& p : shape->parts) body.parts.push_back(p.part);
         for (const auto& p : shape->wheel) wheel.parts.push_back(p.part);
         const std::size_t wheels = shape->dualRear ? 6 : 4;
-        const std::size_t triangles = (buildPartGeometry(body).indices.size() + wheels * buildPartGeometry(wheel).indices.size()) / 3;
+        const std::size_t triangles =
+            (buildPartGeometry(body).indices.size() + wheels * buildPartGeometry(wheel).indices.size()) / 3;
         EXPECT_LE(triangles, 4500u) << shape->name;
         RecordProperty(shape->name, std::to_string(triangles));
     }

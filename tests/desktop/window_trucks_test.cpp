@@ -35,8 +35,10 @@ std::vector<bool> silhouette(const Picture& p) {
     std::vector<bool> cells(kColumns * kRows);
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
-            const int cx0 = left + (right - left) * column / kColumns, cx1 = left + (right - left) * (column + 1) / kColumns;
-            const int cy0 = top + (bottom - top) * row / kRows, cy1 = top + (bottom - top) * (row + 1) / kRows;
+            const int cx0 = left + (right - left) * column / kColumns,
+                      cx1 = left + (right - left) * (column + 1) / kColumns;
+            const int cy0 = top + (bottom - top) * row / kRows,
+                      cy1 = top + (bottom - top) * (row + 1) / kRows;
             int painted = 0, all = 0;
             for (int y = cy0; y < std::max(cy1, cy0 + 1); ++y)
                 for (int x = cx0; x < std::max(cx1, cx0 + 1); ++x) {
@@ -60,9 +62,10 @@ TEST(WindowTrucks, TheTenTrucksDifferInTheShapeOfTheirPaintedSilhouette) {
     // Side on and held still, every truck in colour 0 (red).
     std::vector<std::string> lines{"advance 0.5", "dialog no"};
     for (int n = 0; n < 10; ++n) lines.push_back("prefs set-int TruckColor" + std::to_string(n) + " 0");
-    lines.insert(lines.end(), {"set Turntable degreesPerSecond 0", "set Turntable heading 90", "press Menu/LevelMap/Level1",
-                               "frames 3", "screenshot {shot}"});
-    for (int n = 1; n < 10; ++n) lines.insert(lines.end(), {"press Menu/Garage/Next", "frames 3", "screenshot {shot}"});
+    lines.insert(lines.end(), {"set Turntable degreesPerSecond 0", "set Turntable heading 90",
+                               "press Menu/LevelMap/Level1", "frames 3", "screenshot {shot}"});
+    for (int n = 1; n < 10; ++n)
+        lines.insert(lines.end(), {"press Menu/Garage/Next", "frames 3", "screenshot {shot}"});
     const WindowRun r = runWindowScript(dir, dir.file("store.sqlite"), lines);
     ASSERT_EQ(r.run.status, 0) << r.run.output;
     ASSERT_EQ(r.shots.size(), 10u) << r.run.output;

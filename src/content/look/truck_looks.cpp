@@ -27,12 +27,18 @@ constexpr Color kTaillight{0.9f, 0.06f, 0.04f, 1};
 
 Color slotColor(MaterialSlot slot) {
     switch (slot) {
-        case MaterialSlot::Glass: return {0.1f, 0.14f, 0.18f, 1};
-        case MaterialSlot::Chrome: return {0.8f, 0.8f, 0.82f, 1};
-        case MaterialSlot::Trim: return {0.1f, 0.1f, 0.11f, 1};
-        case MaterialSlot::Tyre: return {0.06f, 0.06f, 0.065f, 1};
-        case MaterialSlot::Rim: return {0.62f, 0.63f, 0.66f, 1};
-        default: return {};  // paint and lamps: the draw's colour
+        case MaterialSlot::Glass:
+            return {0.1f, 0.14f, 0.18f, 1};
+        case MaterialSlot::Chrome:
+            return {0.8f, 0.8f, 0.82f, 1};
+        case MaterialSlot::Trim:
+            return {0.1f, 0.1f, 0.11f, 1};
+        case MaterialSlot::Tyre:
+            return {0.06f, 0.06f, 0.065f, 1};
+        case MaterialSlot::Rim:
+            return {0.62f, 0.63f, 0.66f, 1};
+        default:
+            return {};  // paint and lamps: the draw's colour
     }
 }
 
@@ -54,11 +60,12 @@ TruckShape plainShape(const TruckModel& model) {
         return p;
     };
     TruckShape shape;
-    shape.parts = {box(MaterialSlot::Paint, {0, lift - h.y * 0.2f, 0}, {h.x * 2, h.y * 1.1f, h.z * 2}),
-                   box(MaterialSlot::Paint, {0, lift + h.y * 0.85f, h.z * 0.1f}, {h.x * 1.8f, h.y, h.z * 0.8f}),
-                   box(MaterialSlot::Glass, {0, lift + h.y * 0.9f, h.z * 0.52f}, {h.x * 1.7f, h.y * 0.9f, h.z * 0.5f}),
-                   box(MaterialSlot::Headlight, {h.x * 0.7f, lift, h.z + 0.02f}, {0.35f, 0.2f, 0.06f}),
-                   box(MaterialSlot::Headlight, {-h.x * 0.7f, lift, h.z + 0.02f}, {0.35f, 0.2f, 0.06f})};
+    shape.parts = {
+        box(MaterialSlot::Paint, {0, lift - h.y * 0.2f, 0}, {h.x * 2, h.y * 1.1f, h.z * 2}),
+        box(MaterialSlot::Paint, {0, lift + h.y * 0.85f, h.z * 0.1f}, {h.x * 1.8f, h.y, h.z * 0.8f}),
+        box(MaterialSlot::Glass, {0, lift + h.y * 0.9f, h.z * 0.52f}, {h.x * 1.7f, h.y * 0.9f, h.z * 0.5f}),
+        box(MaterialSlot::Headlight, {h.x * 0.7f, lift, h.z + 0.02f}, {0.35f, 0.2f, 0.06f}),
+        box(MaterialSlot::Headlight, {-h.x * 0.7f, lift, h.z + 0.02f}, {0.35f, 0.2f, 0.06f})};
     ShapePart tyre;
     tyre.slot = MaterialSlot::Tyre;
     tyre.part.kind = MeshPart::Tyre;
@@ -70,11 +77,13 @@ TruckShape plainShape(const TruckModel& model) {
 
 TruckMeshes meshesOf(const TruckShape& shape, Vec3 lampOrigin) {
     auto paint = std::make_shared<PartMesh>(), fixed = std::make_shared<PartMesh>();
-    auto head = std::make_shared<PartMesh>(), tail = std::make_shared<PartMesh>(), wheel = std::make_shared<PartMesh>();
+    auto head = std::make_shared<PartMesh>(), tail = std::make_shared<PartMesh>(),
+         wheel = std::make_shared<PartMesh>();
     for (const ShapePart& p : shape.parts) {
         MeshPart part = p.part;
         part.color = slotColor(p.slot);
-        if (p.slot == MaterialSlot::Headlight || p.slot == MaterialSlot::Taillight) part.position = part.position - lampOrigin;
+        if (p.slot == MaterialSlot::Headlight || p.slot == MaterialSlot::Taillight)
+            part.position = part.position - lampOrigin;
         (p.slot == MaterialSlot::Paint       ? paint
          : p.slot == MaterialSlot::Headlight ? head
          : p.slot == MaterialSlot::Taillight ? tail
@@ -87,7 +96,9 @@ TruckMeshes meshesOf(const TruckShape& shape, Vec3 lampOrigin) {
         part.color = p.slot == MaterialSlot::Paint ? slotColor(MaterialSlot::Rim) : slotColor(p.slot);
         wheel->parts.push_back(part);
     }
-    auto keep = [](std::shared_ptr<PartMesh>& m) { return m->parts.empty() ? nullptr : std::shared_ptr<const PartMesh>(m); };
+    auto keep = [](std::shared_ptr<PartMesh>& m) {
+        return m->parts.empty() ? nullptr : std::shared_ptr<const PartMesh>(m);
+    };
     return {keep(paint), keep(fixed), keep(head), keep(tail), keep(wheel), shape.dualRear};
 }
 
@@ -101,7 +112,8 @@ const TruckMeshes& truckMeshes(int truckNumber, const TruckModel& model) {
     const auto& shapes = file.trucks;
     const bool usable = truckNumber < int(shapes.size()) && shapes[std::size_t(truckNumber)];
     const TruckShape shape = usable ? *shapes[std::size_t(truckNumber)] : plainShape(model);
-    const Vec3 lampOrigin{0, model.chassisLift, model.chassisHalfExtents.z};  // where the template puts "Headlights"
+    const Vec3 lampOrigin{0, model.chassisLift,
+                          model.chassisHalfExtents.z};  // where the template puts "Headlights"
     return built.emplace(key, meshesOf(shape, lampOrigin)).first->second;
 }
 
@@ -142,7 +154,8 @@ void dressTruck(SceneObject& root, const TruckModel& model, const TruckMeshes& m
             light->color = {1.0f, 0.95f, 0.8f, 1};
             light->intensity = 2.5f;
         }
-        for (auto [mesh, color, glow] : {std::tuple{meshes.headlamps, kHeadlight, 0.6f}, std::tuple{meshes.taillamps, kTaillight, 0.8f}})
+        for (auto [mesh, color, glow] :
+             {std::tuple{meshes.headlamps, kHeadlight, 0.6f}, std::tuple{meshes.taillamps, kTaillight, 0.8f}})
             if (MeshRenderer* lamp = parts(*lights, mesh, color)) {
                 lamp->emission = glow;
                 lamp->castsShadow = false;

@@ -17,7 +17,8 @@ namespace {
 
 using kit::JsonFields;
 
-bool onlyKnown(const nlohmann::json& object, std::initializer_list<const char*> known, JsonFields& f, const std::string& where) {
+bool onlyKnown(const nlohmann::json& object, std::initializer_list<const char*> known, JsonFields& f,
+               const std::string& where) {
     for (const auto& item : object.items())
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; })) {
             f.fail(where + "." + item.key(), "unknown member");
@@ -28,8 +29,9 @@ bool onlyKnown(const nlohmann::json& object, std::initializer_list<const char*> 
 
 std::optional<MaterialSlot> slotNamed(const std::string& name) {
     static const std::map<std::string, MaterialSlot> slots{
-        {"paint", MaterialSlot::Paint}, {"glass", MaterialSlot::Glass},         {"chrome", MaterialSlot::Chrome},
-        {"trim", MaterialSlot::Trim},   {"tyre", MaterialSlot::Tyre},           {"rim", MaterialSlot::Rim},
+        {"paint", MaterialSlot::Paint},     {"glass", MaterialSlot::Glass},
+        {"chrome", MaterialSlot::Chrome},   {"trim", MaterialSlot::Trim},
+        {"tyre", MaterialSlot::Tyre},       {"rim", MaterialSlot::Rim},
         {"light", MaterialSlot::Headlight}, {"taillight", MaterialSlot::Taillight}};
     auto it = slots.find(name);
     return it == slots.end() ? std::nullopt : std::optional(it->second);
@@ -47,16 +49,20 @@ std::optional<Vec3> triple(JsonFields& f, const char* key, Vec3 fallback, float 
 }
 
 // One part, and its mirror image at -x when asked; parts appended to `out`.
-bool parsePart(const nlohmann::json& value, const std::string& where, float reach, std::vector<ShapePart>& out, std::string* error) {
+bool parsePart(const nlohmann::json& value, const std::string& where, float reach,
+               std::vector<ShapePart>& out, std::string* error) {
     JsonFields f(value, where, error);
-    if (!f.ok() || !onlyKnown(value, {"part", "material", "at", "size", "rot", "mirror", "bevel", "inset", "drop", "axis", "hole",
-                                      "lugs", "sides", "note"},
+    if (!f.ok() || !onlyKnown(value,
+                              {"part", "material", "at", "size", "rot", "mirror", "bevel", "inset", "drop",
+                               "axis", "hole", "lugs", "sides", "note"},
                               f, where))
         return false;
     ShapePart p;
     const std::string kind = f.text("part", "");
-    static const std::map<std::string, MeshPart::Kind> kinds{
-        {"box", MeshPart::Box}, {"cylinder", MeshPart::Cylinder}, {"tyre", MeshPart::Tyre}, {"sphere", MeshPart::Sphere}};
+    static const std::map<std::string, MeshPart::Kind> kinds{{"box", MeshPart::Box},
+                                                             {"cylinder", MeshPart::Cylinder},
+                                                             {"tyre", MeshPart::Tyre},
+                                                             {"sphere", MeshPart::Sphere}};
     if (!kinds.count(kind)) {
         f.fail(f.at("part"), "expected box, cylinder, tyre or sphere");
         return false;
@@ -106,8 +112,8 @@ bool parsePart(const nlohmann::json& value, const std::string& where, float reac
     return true;
 }
 
-bool parseParts(const nlohmann::json* list, const std::string& where, float reach, std::size_t limit, std::vector<ShapePart>& out,
-                std::string* error) {
+bool parseParts(const nlohmann::json* list, const std::string& where, float reach, std::size_t limit,
+                std::vector<ShapePart>& out, std::string* error) {
     if (!list || !list->is_array() || list->empty()) {
         if (error) *error = where + ": expected a non-empty array of parts";
         return false;
@@ -123,9 +129,11 @@ bool parseParts(const nlohmann::json* list, const std::string& where, float reac
 }
 
 std::optional<TruckShape> parseTruck(const nlohmann::json& value, const std::string& where,
-                                     const std::map<std::string, std::vector<ShapePart>>& wheels, std::string* error) {
+                                     const std::map<std::string, std::vector<ShapePart>>& wheels,
+                                     std::string* error) {
     JsonFields f(value, where, error);
-    if (!f.ok() || !onlyKnown(value, {"name", "look", "wheel", "dualRear", "parts"}, f, where)) return std::nullopt;
+    if (!f.ok() || !onlyKnown(value, {"name", "look", "wheel", "dualRear", "parts"}, f, where))
+        return std::nullopt;
     TruckShape truck;
     truck.name = f.text("name", "");
     f.text("look", "");
@@ -138,7 +146,8 @@ std::optional<TruckShape> parseTruck(const nlohmann::json& value, const std::str
         return std::nullopt;
     }
     truck.wheel = it->second;
-    if (!parseParts(f.member("parts"), f.at("parts"), kMaxPartReach, kMaxTruckParts, truck.parts, error)) return std::nullopt;
+    if (!parseParts(f.member("parts"), f.at("parts"), kMaxPartReach, kMaxTruckParts, truck.parts, error))
+        return std::nullopt;
     return truck;
 }
 
@@ -173,14 +182,16 @@ std::optional<TruckShapeFile> parseTruckShapes(const std::string& jsonText, std:
     for (const auto& [name, parts] : wheelList->items()) {
         std::string reason;
         std::vector<ShapePart> wheel;
-        if (parseParts(&parts, "shapes.wheels." + outside::escapeForLog(name, 64), 1.5f, kMaxWheelParts, wheel, &reason))
+        if (parseParts(&parts, "shapes.wheels." + outside::escapeForLog(name, 64), 1.5f, kMaxWheelParts,
+                       wheel, &reason))
             wheels[name] = std::move(wheel);
         else
             file.errors.push_back(reason);
     }
     for (std::size_t i = 0; i < truckList->size(); ++i) {
         std::string reason;
-        file.trucks.push_back(parseTruck((*truckList)[i], "shapes.trucks[" + std::to_string(i) + "]", wheels, &reason));
+        file.trucks.push_back(
+            parseTruck((*truckList)[i], "shapes.trucks[" + std::to_string(i) + "]", wheels, &reason));
         if (!file.trucks.back()) file.errors.push_back(reason);
     }
     return file;
@@ -194,10 +205,12 @@ const TruckShapeFile& truckShapes() {
     std::optional<TruckShapeFile> file;
     if (auto text = kit::readTextFile(path, &error)) file = parseTruckShapes(*text, &error);
     if (!file) {
-        Log::error("truck shapes: " + path + ": " + outside::escapeForLog(error) + "; every truck gets a plain shape");
+        Log::error("truck shapes: " + path + ": " + outside::escapeForLog(error) +
+                   "; every truck gets a plain shape");
         file.emplace();
     }
-    for (const std::string& reason : file->errors) Log::error("truck shapes: " + outside::escapeForLog(reason) + "; that truck gets a plain shape");
+    for (const std::string& reason : file->errors)
+        Log::error("truck shapes: " + outside::escapeForLog(reason) + "; that truck gets a plain shape");
     return loaded.emplace(path, std::move(*file)).first->second;
 }
 

@@ -2,9 +2,10 @@
 // land in four regions along the trail (meadow, forest, canyon, mountains), their features, and
 // the trail itself as a dotted track from each level to the next. Drawn first, so it lies under
 // the buttons; it spans every scroll position, so the screen's width is always filled.
+#include "content/menu/map_art.h"
+
 #include <cmath>
 
-#include "content/menu/map_art.h"
 #include "content/ui/ui_builder.h"
 
 namespace th::content::menu {
@@ -47,12 +48,15 @@ void regionFeatures(SceneObject& art, int region, float x0, float x1) {
         const std::string name = std::string(r.name) + "Feature" + std::to_string(i);
         switch (region) {
             case 0:
-                if (i % 5 == 0) feature(art, name, {x, y, 220, 90}, r.accent);  // a pond
-                else feature(art, name, {x, y, 160 + 60 * scatter(i, 9), 70}, r.feature);  // a field
+                if (i % 5 == 0)
+                    feature(art, name, {x, y, 220, 90}, r.accent);  // a pond
+                else
+                    feature(art, name, {x, y, 160 + 60 * scatter(i, 9), 70}, r.feature);  // a field
                 break;
             case 1:
                 for (int t = 0; t < 3; ++t)
-                    feature(art, name + "Tree" + std::to_string(t), {x + float(t) * 34, y + float(t % 2) * 26, 40, 40}, r.feature);
+                    feature(art, name + "Tree" + std::to_string(t),
+                            {x + float(t) * 34, y + float(t % 2) * 26, 40, 40}, r.feature);
                 break;
             case 2:
                 feature(art, name, {x, y + 30, 130, 40}, r.feature);
@@ -104,7 +108,9 @@ void buildMapArt(SceneObject& content, const std::vector<Rect>& levels, float le
             const float t = float(d) / float(dots);
             const float x = ax + (bx - ax) * t, y = ay + (by - ay) * t;
             // The buttons are see-through at their edges: the trail starts where they end.
-            const auto under = [&](const Rect& r) { return x > r.x - 14 && x < r.x + r.width + 14 && y > r.y - 14 && y < r.y + r.height + 14; };
+            const auto under = [&](const Rect& r) {
+                return x > r.x - 14 && x < r.x + r.width + 14 && y > r.y - 14 && y < r.y + r.height + 14;
+            };
             if (under(a) || under(b)) continue;
             const std::string name = "Trail" + std::to_string(n + 1) + "_" + std::to_string(d);
             feature(art, name, {x - 12, y - 12, 24, 24}, d % 2 ? kTrailEdge : kTrail);

@@ -21,9 +21,12 @@ std::array<float, 3> statsOf(const TruckModel& t) {
 // Speed in km/h, power in kN per tonne (N/kg), fuel as a share of the longest-lasting tank.
 std::string valueText(std::size_t stat, float value, float best) {
     char text[32];
-    if (stat == 0) std::snprintf(text, sizeof text, "%d km/h", int(std::lround(value)));
-    else if (stat == 1) std::snprintf(text, sizeof text, "%.1f kN/t", double(value));
-    else std::snprintf(text, sizeof text, "%d %%", best > 0 ? int(std::lround(value / best * 100)) : 0);
+    if (stat == 0)
+        std::snprintf(text, sizeof text, "%d km/h", int(std::lround(value)));
+    else if (stat == 1)
+        std::snprintf(text, sizeof text, "%.1f kN/t", double(value));
+    else
+        std::snprintf(text, sizeof text, "%d %%", best > 0 ? int(std::lround(value / best * 100)) : 0);
     return text;
 }
 
@@ -44,7 +47,8 @@ void TruckCard::onUpdate() {
     const auto stats = statsOf(truck);
     for (std::size_t i = 0; i < stats.size(); ++i) {
         if (i < bars.size())
-            if (Image* bar = bars[i].get()) bar->fillAmount = best[i] > 0 ? std::clamp(stats[i] / best[i], 0.05f, 1.0f) : 0.0f;
+            if (Image* bar = bars[i].get())
+                bar->fillAmount = best[i] > 0 ? std::clamp(stats[i] / best[i], 0.05f, 1.0f) : 0.0f;
         if (i < values.size())
             if (Text* value = values[i].get()) value->text = valueText(i, stats[i], best[i]);
     }

@@ -9,9 +9,11 @@ namespace th::content {
 
 class TruckCard : public Behaviour {
     TH_BEHAVIOUR(TruckCard)
-public:
+   public:
     static void describe(TypeBuilder<TruckCard>& b) {
-        b.field("truckName", &TruckCard::truckName).field("bars", &TruckCard::bars).field("values", &TruckCard::values);
+        b.field("truckName", &TruckCard::truckName)
+            .field("bars", &TruckCard::bars)
+            .field("values", &TruckCard::values);
     }
 
     Ref<Text> truckName;
@@ -20,7 +22,7 @@ public:
 
     void onUpdate() override;
 
-private:
+   private:
     int shown_ = -1;
 };
 

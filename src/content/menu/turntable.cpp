@@ -9,7 +9,8 @@
 namespace th::content {
 
 void Turntable::onUpdate() {
-    if (std::isfinite(degreesPerSecond)) heading = std::fmod(heading + degreesPerSecond * deltaTime(), 360.0f);
+    if (std::isfinite(degreesPerSecond))
+        heading = std::fmod(heading + degreesPerSecond * deltaTime(), 360.0f);
     if (!std::isfinite(heading)) heading = 0;
     const Quat turn = Quat::euler(0, heading, 0);
     if (SceneObject* at = point.get()) at->transform().setRotation(turn);

@@ -9,7 +9,7 @@ namespace th::content {
 
 class Turntable : public Behaviour {
     TH_BEHAVIOUR(Turntable)
-public:
+   public:
     static void describe(TypeBuilder<Turntable>& b) {
         b.field("degreesPerSecond", &Turntable::degreesPerSecond)
             .field("heading", &Turntable::heading)
