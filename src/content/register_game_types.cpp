@@ -14,6 +14,8 @@
 #include "content/level/hold_button.h"
 #include "content/level/level_route.h"
 #include "content/level/route_autopilot.h"
+#include "content/menu/truck_card.h"
+#include "content/menu/turntable.h"
 #include "content/scene_builders.h"
 #include "kit/truck_catalog.h"
 #include "level/register_level_types.h"
@@ -35,6 +37,7 @@ void registerGameTypes() {
     registerTypes<JsonReader, DontDestroyObj, TestMyAds, RewardAdCall, DiscountPopHandler, RateManager>();
     registerTypes<PageHook, DeveloperOnly>();
     registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
+    registerTypes<Turntable, TruckCard>();
     registerTypes<PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
     registerTypes<MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/gl_math.h"
+#include "desktop/part_geometry.h"
 
 namespace th::desktop {
 namespace {
@@ -185,6 +186,7 @@ MeshData groundGrid(const HeightfieldData& h, std::vector<GroundChunk>& chunks) 
 MeshLibrary::~MeshLibrary() {
     for (auto& mesh : shapes_) release(mesh);
     for (auto& [key, ground] : grounds_) release(ground.mesh);
+    for (auto& [key, built] : built_) release(built.mesh);
 }
 
 void MeshLibrary::init() {
@@ -212,6 +214,31 @@ const GpuMesh& MeshLibrary::ground(const std::shared_ptr<const HeightfieldData>&
     GpuMesh mesh = upload(groundGrid(*data, chunks));
     mesh.chunks = std::move(chunks);
     return grounds_.emplace(data.get(), Ground{data, std::move(mesh)}).first->second.mesh;
+}
+
+const GpuMesh& MeshLibrary::parts(const std::shared_ptr<const PartMesh>& data) {
+    auto it = built_.find(data.get());
+    // The same address may come back for a new list once the old one is gone.
+    if (it != built_.end() && it->second.data.expired()) {
+        release(it->second.mesh);
+        built_.erase(it);
+        it = built_.end();
+    }
+    if (it != built_.end()) return it->second.mesh;
+    for (auto old = built_.begin(); old != built_.end();) {
+        if (old->second.data.expired()) {
+            release(old->second.mesh);
+            old = built_.erase(old);
+        } else {
+            ++old;
+        }
+    }
+    const PartGeometry geometry = buildPartGeometry(*data);
+    MeshData d;
+    d.vertices.reserve(geometry.vertices.size());
+    for (const PartVertex& v : geometry.vertices) d.vertices.push_back({v.px, v.py, v.pz, v.nx, v.ny, v.nz, v.r, v.g, v.b});
+    d.indices = geometry.indices;
+    return built_.emplace(data.get(), Built{data, upload(d)}).first->second.mesh;
 }
 
 }  // namespace th::desktop

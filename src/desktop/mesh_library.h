@@ -39,6 +39,8 @@ public:
     // The ground grid for this data, built on first use. Grids of data no scene holds any more
     // are released.
     const GpuMesh& ground(const std::shared_ptr<const HeightfieldData>& data);
+    // The mesh of a part list, built on first use; released when no scene holds the list.
+    const GpuMesh& parts(const std::shared_ptr<const PartMesh>& data);
 
 private:
     GpuMesh shapes_[6];
@@ -47,6 +49,11 @@ private:
         GpuMesh mesh;
     };
     std::map<const HeightfieldData*, Ground> grounds_;
+    struct Built {
+        std::weak_ptr<const PartMesh> data;
+        GpuMesh mesh;
+    };
+    std::map<const PartMesh*, Built> built_;
 };
 
 }  // namespace th::desktop

@@ -129,7 +129,8 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
                 gpu = &meshes_.ground(r->heightfield);
                 model = trs(position + r->offset, {}, {1, 1, 1});
             } else {
-                gpu = &meshes_.shape(r->shape);
+                if (r->shape == MeshShape::Parts && !r->parts) continue;
+                gpu = r->shape == MeshShape::Parts ? &meshes_.parts(r->parts) : &meshes_.shape(r->shape);
                 Quat rotation = r->rotation;
                 if (r->spinDegreesPerSecond != 0)
                     rotation = Quat::euler(0, std::fmod(seconds * r->spinDegreesPerSecond, 360.0f), 0) * rotation;

@@ -19,6 +19,32 @@ enum class MeshShape : std::uint8_t {
     Cone,         // axis along local Y, tip at the top
     Heightfield,  // the ground grid of `heightfield`, centred on the object
     Water,        // a flat sheet of size.x by size.z at the object's height
+    Parts,        // the part list of `parts`, built into one mesh the first time it is drawn
+};
+
+// One simple solid of a part list, placed in the mesh's own space. A box may be bevelled
+// (its edges cut at `bevel` metres) or tapered (its top face drawn in by `inset`, its front top
+// edge lowered by `drop`: bonnets, windscreens, cabs); cylinders and tyres lie along `axis`.
+struct MeshPart {
+    enum Kind : std::uint8_t { Box, Cylinder, Tyre, Sphere };
+    Kind kind = Box;
+    Vec3 position;
+    Vec3 size{1, 1, 1};  // full extents; a cylinder's or tyre's diameter and length
+    Quat rotation;
+    Color color;          // baked into the vertices; the draw's colour multiplies it
+    float bevel = 0;      // Box: metres cut off each edge
+    float insetX = 0, insetFront = 0, insetBack = 0;  // Box: metres the top face is drawn in
+    float drop = 0;       // Box: metres the top front edge is lowered
+    std::uint8_t axis = 0;  // Cylinder, Tyre: 0 x, 1 y, 2 z
+    float hole = 0;       // Tyre: inner diameter as a share of the outer one
+    std::uint8_t lugs = 0;  // Tyre: tread blocks around the rim (0: smooth)
+    std::uint8_t sides = 16;  // Cylinder, Tyre, Sphere: segments around
+};
+
+// A mesh described as parts (a truck's body, a wheel, a coin). Shared by every object that
+// shows it, so it is built once and drawn instanced.
+struct PartMesh {
+    std::vector<MeshPart> parts;
 };
 
 // A height grid with a surface kind per sample, so the ground can be drawn with grass, rock,
@@ -61,6 +87,7 @@ public:
     bool castsShadow = true;
     bool detail = false;  // a prop: drawn only within the quality preset's prop distance
     std::shared_ptr<const HeightfieldData> heightfield;  // for MeshShape::Heightfield
+    std::shared_ptr<const PartMesh> parts;  // for MeshShape::Parts (size scales it)
 };
 
 }  // namespace th

@@ -2,6 +2,10 @@
 // day and by night, and the bloom setting, measured in its screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "desktop/window_game.h"
 #include "desktop/x_server.h"
 
@@ -28,6 +32,33 @@ bool buttonBlue(const Rgb& c) { return c.b > 150 && c.b > c.r + 60; }
 bool lockDark(const Rgb& c) { return c.r < 70 && c.g < 70 && c.b < 85 && c.b >= c.r; }
 bool levelButton(const Rgb& c) { return buttonBlue(c) || lockDark(c); }
 bool whiteText(const Rgb& c) { return c.r > 220 && c.g > 220 && c.b > 220; }
+
+// The contrast ratio of two colours as readability guidelines define it (1 to 21).
+double contrastRatio(const Rgb& a, const Rgb& b) {
+    const auto linear = [](double v) {
+        v /= 255;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](const Rgb& c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mean colour of the pixels in a region that pass a test (black when none do).
+Rgb meanOf(const Picture& p, double x0, double y0, double x1, double y1, const std::function<bool(const Rgb&)>& test) {
+    Rgb sum;
+    int count = 0;
+    for (int y = int(y0 * p.height()); y < int(y1 * p.height()); ++y)
+        for (int x = int(x0 * p.width()); x < int(x1 * p.width()); ++x)
+            if (const Rgb c = p.at(x, y); test(c)) {
+                sum.r += c.r;
+                sum.g += c.g;
+                sum.b += c.b;
+                ++count;
+            }
+    if (count) sum = {sum.r / count, sum.g / count, sum.b / count};
+    return sum;
+}
 
 TEST_F(WindowPictures, LevelMapShowsItsTwentyFiveButtonsAndTheCoins) {
     // The map scrolls sideways; at 4400 (the menu's scroll origin) it shows levels 1 to 4, and
@@ -56,6 +87,12 @@ TEST_F(WindowPictures, LevelMapShowsItsTwentyFiveButtonsAndTheCoins) {
     // Level 1 is open (blue), level 2 locked on a fresh store.
     EXPECT_GT(r.shots[0].fraction(0.07, 0.57, 0.19, 0.73, buttonBlue), 0.5);
     EXPECT_GT(r.shots[0].fraction(0.33, 0.36, 0.41, 0.5, lockDark), 0.5);
+    // The locked level's number stays readable on its lock: light text at 4.5:1 or more.
+    const auto light = [](const Rgb& c) { return c.luminance() > 170 && std::fabs(c.r - c.b) < 40; };
+    EXPECT_GT(r.shots[0].fraction(0.33, 0.44, 0.41, 0.52, light), 0.03);
+    const double numberContrast = contrastRatio(meanOf(r.shots[0], 0.33, 0.44, 0.41, 0.52, light),
+                                                meanOf(r.shots[0], 0.33, 0.36, 0.41, 0.52, lockDark));
+    EXPECT_GE(numberContrast, 4.5);
     // The coin count is white text at the top right, and it changes with the balance.
     const auto coinArea = [](const Picture& p) { return p.fraction(0.8, 0.03, 0.98, 0.1, whiteText); };
     EXPECT_GT(coinArea(r.shots[0]), 0.03);

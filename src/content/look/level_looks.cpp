@@ -1,10 +1,9 @@
-// The level scene's looks: ground and water, coins, refuel pads, save-point gates, the finish
-// gate, the scenery props, the sun's and the lamps' light kinds, the panels and the trucks.
+// The level scene's looks: ground and water, the scenery props, the sun's and the lamps' light
+// kinds, the panels and the trucks; the pick-ups have their own file.
 #include <cctype>
 
 #include "content/look/ground_look.h"
 #include "content/look/looks.h"
-#include "engine/collider.h"
 #include "engine/media.h"
 #include "kit/terrain.h"
 #include "level/vehicle_spawner.h"
@@ -13,11 +12,6 @@ namespace th::content::look {
 namespace {
 
 constexpr Color kWater{0.12f, 0.32f, 0.45f, 0.85f};
-constexpr Color kGold{1.0f, 0.78f, 0.15f, 1};
-constexpr Color kPad{0.95f, 0.45f, 0.1f, 1};
-constexpr Color kPump{0.85f, 0.1f, 0.1f, 1};
-constexpr Color kGatePost{0.9f, 0.9f, 0.92f, 1};
-constexpr Color kSaveBar{0.15f, 0.45f, 0.95f, 1};
 constexpr Color kBark{0.35f, 0.24f, 0.15f, 1};
 constexpr Color kPineGreen{0.1f, 0.33f, 0.16f, 1};
 constexpr Color kLeaf{0.35f, 0.6f, 0.22f, 1};
@@ -26,66 +20,6 @@ constexpr Color kBarnRed{0.6f, 0.15f, 0.1f, 1};
 constexpr Color kWood{0.55f, 0.4f, 0.25f, 1};
 constexpr Color kSteel{0.3f, 0.3f, 0.32f, 1};
 constexpr Color kBulb{1.0f, 0.85f, 0.6f, 1};
-
-// Height of the ground under an object, in the object's own space.
-float groundBelow(SceneObject& object) {
-    const Vec3 p = object.transform().position();
-    return terrainHeight(p.x, p.z) - p.y;
-}
-
-Vec3 halfExtentsOf(SceneObject& object, Vec3 fallback) {
-    if (auto* collider = object.get<Collider>(); collider && collider->shape == Collider::Shape::Box)
-        return collider->halfExtents;
-    return fallback;
-}
-
-void dressCoin(SceneObject& coin) {
-    auto& disc = mesh(coin, MeshShape::Cylinder, {1.2f, 0.18f, 1.2f}, kGold);
-    disc.rotation = Quat::euler(90, 0, 0);  // standing on its rim
-    disc.spinDegreesPerSecond = 120;
-    disc.emission = 0.12f;
-}
-
-void dressPad(SceneObject& pad) {
-    const Vec3 h = halfExtentsOf(pad, {2, 1, 2});
-    const float ground = groundBelow(pad);
-    mesh(pad, MeshShape::Box, {h.x * 2, 0.12f, h.z * 2}, kPad, {0, ground + 0.06f, 0}).castsShadow = false;
-    mesh(pad, MeshShape::Box, {0.8f, 1.8f, 0.6f}, kPump, {h.x + 0.6f, ground + 0.9f, 0});
-}
-
-// Two posts and a bar across the road, as wide as the trigger.
-void dressGate(SceneObject& gate, Color bar, bool finish) {
-    const Vec3 h = halfExtentsOf(gate, {5, 2, 1});
-    const float ground = groundBelow(gate);
-    const float height = finish ? 5.5f : 4.5f;
-    for (float side : {-1.0f, 1.0f})
-        mesh(gate, MeshShape::Box, {0.4f, height, 0.4f}, kGatePost, {side * (h.x + 0.3f), ground + height * 0.5f, 0});
-    if (!finish) {
-        mesh(gate, MeshShape::Box, {h.x * 2 + 1, 0.5f, 0.3f}, bar, {0, ground + height, 0});
-        return;
-    }
-    // A chequered banner: alternating black and white squares in two rows.
-    const int squares = 12;
-    const float width = h.x * 2 + 1, side = width / float(squares);
-    for (int row = 0; row < 2; ++row)
-        for (int i = 0; i < squares; ++i) {
-            const bool white = (i + row) % 2 == 0;
-            mesh(gate, MeshShape::Box, {side, side, 0.2f}, white ? Color{0.95f, 0.95f, 0.95f, 1} : Color{0.05f, 0.05f, 0.05f, 1},
-                 {-width * 0.5f + side * (float(i) + 0.5f), ground + height - side * (float(row) + 0.5f), 0});
-        }
-}
-
-void dressLevelObjects(SceneObject& levels) {
-    for (const auto& level : levels.children()) {
-        if (SceneObject* coins = level->child("Coins"))
-            for (const auto& coin : coins->children()) dressCoin(*coin);
-        if (SceneObject* pads = level->child("Refuels"))
-            for (const auto& pad : pads->children()) dressPad(*pad);
-        if (SceneObject* saves = level->child("SavePoints"))
-            for (const auto& save : saves->children()) dressGate(*save, kSaveBar, false);
-        if (SceneObject* finish = level->child("Finish")) dressGate(*finish, {}, true);
-    }
-}
 
 std::string kindOf(const std::string& name) {
     std::string kind;
@@ -155,7 +89,7 @@ void dressLevelScene(const LevelScene& scene) {
     ambience.volume = 0.5f;
     ambience.playOnAwake = true;
 
-    dressLevelObjects(scene.levels);
+    dressPickups(scene.levels);
     if (SceneObject* scenery = scene.runtime.findPath("Scenery"))
         for (const auto& variant : scenery->children())
             for (const auto& object : variant->children()) dressProp(*object);

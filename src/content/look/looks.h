@@ -35,6 +35,8 @@ struct LevelScene {
     VehicleSpawner& spawner;
 };
 void dressLevelScene(const LevelScene& scene);
+// The level objects under each level: coins, refuel pads, save-point gates and the finish.
+void dressPickups(SceneObject& levels);
 
 // The menu scene: the garage stand, the sun, the interface and the trucks on the stand.
 void dressMenuScene(SceneObject& menuRoot, VehicleSelect& garage);

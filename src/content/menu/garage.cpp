@@ -1,5 +1,8 @@
 // The garage panel: the catalogue's trucks on a stand, browsing, price, lock, buy, play and paint.
 #include "content/menu/menu_parts.h"
+#include "content/menu/truck_card.h"
+#include "content/menu/turntable.h"
+#include "content/ui/lock_icon.h"
 #include "content/ui/ui_builder.h"
 #include "kit/color_table.h"
 #include "kit/truck_catalog.h"
@@ -29,6 +32,25 @@ void buildColorButtons(SceneObject& garage) {
     }
 }
 
+// The name over the stand and the three bars beside it, filled by TruckCard.
+void buildTruckCard(SceneObject& garage, const MenuData& data) {
+    auto& card = garage.add<TruckCard>();
+    card.truckName = ui::text(garage, "TruckName", {560, 24, 800, 80}, "", 60).ref<Text>();
+    SceneObject& stats = ui::panel(garage, "Stats", {1500, 140, 380, 290});
+    const char* const names[] = {"Speed", "Power", "Fuel"};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 160 + float(i) * 90;
+        ui::text(stats, std::string(names[i]) + "Label", {1520, y, 150, 40}, data.text("stat" + std::string(names[i])), 30);
+        ui::text(stats, std::string(names[i]) + "Value", {1690, y, 170, 40}, "", 30);
+        // The bar's track, then its fill over it.
+        ui::image(stats, std::string(names[i]) + "Track", {1520, y + 44, 340, 18}).color = {0.1f, 0.11f, 0.14f, 0.9f};
+        Image& bar = ui::image(stats, std::string(names[i]) + "Bar", {1520, y + 44, 340, 18});
+        bar.color = {0.98f, 0.7f, 0.15f, 1};
+        card.bars.push_back(bar.ref<Image>());
+        card.values.push_back(stats.child(std::string(names[i]) + "Value")->get<Text>()->ref<Text>());
+    }
+}
+
 }  // namespace
 
 VehicleSelect& buildGarage(MenuContext& menu) {
@@ -42,10 +64,17 @@ VehicleSelect& buildGarage(MenuContext& menu) {
     SceneObject& point = stand.createChild("Point");
     point.transform().setPosition(kStandAt);
     point.transform().setRotation(Quat::euler(0, kStandYaw, 0));
+    auto& turntable = stand.add<Turntable>();
+    turntable.heading = kStandYaw;
+    turntable.point = point.ref();
 
     SceneObject& priceTag = ui::panel(garage, "PriceTag", {810, 820, 300, 70});
     Text& price = ui::text(priceTag, "Value", {810, 820, 300, 70}, "0", 44);
-    SceneObject& lock = ui::image(garage, "Lock", {910, 400, 100, 100}, "lock").object();
+    // A padlock beside the price of a truck not yet bought (the garage switches "Lock").
+    Image& lockImage = ui::image(garage, "Lock", {730, 815, 70, 80}, "lock");
+    lockImage.color = {0, 0, 0, 0};
+    SceneObject& lock = lockImage.object();
+    ui::lockIcon(lock, {730, 815, 70, 80});
     Button& buy = ui::button(garage, "Buy", {810, 900, 300, 100}, data.text("buy"));
     Button& play = ui::button(garage, "Play", {1560, 900, 300, 100}, data.text("play"));
     Button& prev = ui::button(garage, "Prev", {260, 480, 120, 120}, "<");
@@ -80,6 +109,7 @@ VehicleSelect& buildGarage(MenuContext& menu) {
     ui::onClick(back, menu.utility, "SetTrue", kLevelMapPath);
 
     buildColorButtons(garage);
+    buildTruckCard(garage, data);
     return select;
 }
 

@@ -1,6 +1,8 @@
 // The level map of the menu: one button, lock and best-time text per level, and the map's bar.
 #include "ads/reward_ad_call.h"
+#include "content/menu/map_art.h"
 #include "content/menu/menu_parts.h"
+#include "content/ui/lock_icon.h"
 #include "content/ui/ui_builder.h"
 #include "progress/level_select.h"
 #include "progress/main_menu.h"
@@ -13,6 +15,17 @@ namespace {
 
 constexpr float kButtonSize = 180;
 constexpr float kButtonSpacing = 420;  // two levels per scroll step of about 900 units
+// The content x the map's scroll range can bring to the screen's edges (see menu_looks.cpp).
+constexpr float kArtLeft = -1000, kArtRight = 11700;
+// A locked level: a slate tile over the button, its padlock, and its number in light text
+// (about 10:1 against the tile, well over the 4.5:1 that small text needs).
+constexpr Color kLockTile{0.17f, 0.19f, 0.26f, 1};
+constexpr Color kLockNumber{0.88f, 0.9f, 0.95f, 1};
+
+Rect levelRect(int n) {
+    // A winding road of buttons, up and down by turns.
+    return {200 + float(n - 1) * kButtonSpacing, n % 2 ? 620.0f : 380.0f, kButtonSize, kButtonSize};
+}
 
 // Coins, night switch, video offer, settings, quit and privacy.
 void buildMapBar(MenuContext& menu, SceneObject& bar, LevelSelect& map) {
@@ -48,12 +61,18 @@ LevelSelect& buildLevelMap(MenuContext& menu) {
     auto& map = content.add<LevelSelect>();
     map.LevelSelectMenu = content.ref();
     map.ContentScroller = content.ref();
+    std::vector<Rect> levels;
+    for (int n = 1; n <= menu.data.levelCount; ++n) levels.push_back(levelRect(n));
+    buildMapArt(content, levels, kArtLeft, kArtRight);
     for (int n = 1; n <= menu.data.levelCount; ++n) {
-        // A winding road of buttons, up and down by turns.
-        const Rect at{200 + float(n - 1) * kButtonSpacing, n % 2 ? 620.0f : 380.0f, kButtonSize, kButtonSize};
+        const Rect at = levels[std::size_t(n - 1)];
         Button& button = ui::button(content, "Level" + std::to_string(n), at, std::to_string(n));
+        if (SceneObject* label = button.object().child("Label")) label->get<Text>()->fontSize = 64;
         ui::onClick(button, map, "SelectLevel", n);
-        ui::image(button.object(), "Lock", at, "lock");
+        Image& lock = ui::image(button.object(), "Lock", at, "lock");
+        lock.color = kLockTile;
+        ui::lockIcon(lock.object(), {at.x + 62, at.y + 14, 56, 64});
+        ui::text(lock.object(), "Number", {at.x, at.y + 80, kButtonSize, 90}, std::to_string(n), 64).color = kLockNumber;
         map.Locks.push_back(button.object().child("Lock")->ref());
         map.bestTime.push_back(
             ui::text(button.object(), "Best", {at.x, at.y + kButtonSize, kButtonSize, 40}, "", 28)
