@@ -21,10 +21,13 @@ public:
     // The mouse wheel over scrolled content moves it by one step per notch (positive: back).
     void wheel(const InterfaceDrawer& drawer, CanvasMapping mapping, float x, float y, float notches);
 
-private:
     // The widget that takes a press at a canvas point: the top-most drawn one there, or the
     // button, toggle or slider it belongs to (a lock icon on a level button presses the button).
     static Widget* target(const InterfaceDrawer& drawer, float cx, float cy);
+    // The widget the pointer holds down now (drawn as pressed), or nullptr.
+    Widget* pressed() const { return pressed_.get(); }
+
+private:
 
     // Scrolled content (ScrollContent) whose viewport contains a canvas point, or nullptr.
     static SceneObject* scrollAt(const InterfaceDrawer& drawer, float cx, float cy);

@@ -14,13 +14,14 @@
 #include "level/resultmanager.h"
 #include "level/savepoint_trig.h"
 #include "level/vehicle_spawner.h"
+#include "level/world_edge.h"
 
 namespace th {
 
 void registerLevelTypes() {
     registerTypes<ItemManager, Item, LevelController, LevelLoader, VehicleSpawner, Savepoint_trig,
                   ItemTrigger, FinishTrigger, LevelfailTrigger, InputSystem, AppControls, Pause,
-                  Resultmanager>();
+                  Resultmanager, WorldEdge>();
 }
 
 }  // namespace th

@@ -1,0 +1,143 @@
+// Focus moves between the reachable widgets, Enter presses, Escape cancels.
+#include "desktop/key_navigator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "desktop/canvas_mapping.h"
+#include "desktop/pointer_router.h"
+#include "engine/scene_object.h"
+
+namespace th::desktop {
+namespace {
+
+struct Point {
+    float x, y;
+};
+
+Point middle(const Widget& w) {
+    const Rect r = shownRect(w);
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+bool keyWidget(Widget& w) {
+    if (!w.navigable) return false;
+    if (auto* b = dynamic_cast<Button*>(&w)) return b->interactable;
+    return dynamic_cast<Toggle*>(&w) || dynamic_cast<Slider*>(&w);
+}
+
+// Nothing drawn over its middle takes the press instead.
+bool onTop(const InterfaceDrawer& drawer, Widget& w) {
+    const Point m = middle(w);
+    if (m.x < 0 || m.y < 0 || m.x >= CanvasMapping::kWidth || m.y >= CanvasMapping::kHeight) return false;
+    return PointerRouter::target(drawer, m.x, m.y) == &w;
+}
+
+void activate(Widget& w) {
+    if (auto* button = dynamic_cast<Button*>(&w)) button->press();
+    else if (auto* toggle = dynamic_cast<Toggle*>(&w)) toggle->setIsOn(!toggle->isOn());
+}
+
+// The nearest widget from `from` in a direction: ahead of it, with sideways distance weighing
+// double, so a row or a column is followed before a jump across.
+Widget* nearest(const std::vector<Widget*>& candidates, const Widget& from, float dx, float dy) {
+    const Point a = middle(from);
+    Widget* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (Widget* w : candidates) {
+        if (w == &from) continue;
+        const Point b = middle(*w);
+        const float ahead = (b.x - a.x) * dx + (b.y - a.y) * dy;
+        const float aside = std::fabs((b.x - a.x) * dy - (b.y - a.y) * dx);
+        if (ahead <= 1.0f) continue;
+        const float score = ahead + 2.0f * aside;
+        if (score < bestScore) {
+            bestScore = score;
+            best = w;
+        }
+    }
+    return best;
+}
+
+Button* cancelButton(const InterfaceDrawer& drawer) {
+    const auto& drawn = drawer.drawn();
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        auto* button = dynamic_cast<Button*>(it->get());
+        if (!button || !button->cancel || !button->interactable || !button->object().activeInHierarchy()) continue;
+        if (onTop(drawer, *button)) return button;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<Widget*> reachableWidgets(const InterfaceDrawer& drawer) {
+    std::vector<Widget*> out;
+    for (const Ref<Widget>& ref : drawer.drawn()) {
+        Widget* w = ref.get();
+        if (w && w->object().activeInHierarchy() && keyWidget(*w) && onTop(drawer, *w)) out.push_back(w);
+    }
+    return out;
+}
+
+bool KeyNavigator::navigating(const InterfaceDrawer& drawer) const { return !reachableWidgets(drawer).empty(); }
+
+Widget* KeyNavigator::focused(const InterfaceDrawer& drawer) const {
+    Widget* w = focus_.get();
+    if (!w) return nullptr;
+    const auto reachable = reachableWidgets(drawer);
+    return std::find(reachable.begin(), reachable.end(), w) != reachable.end() ? w : nullptr;
+}
+
+bool KeyNavigator::press(NavKey key, const InterfaceDrawer& drawer, const OverlayState& overlays) {
+    if (overlays.dialog.open) {
+        if (!dialogSeen_) dialogYes_ = false;
+        dialogSeen_ = true;
+        switch (key) {
+            case NavKey::Left: dialogYes_ = false; break;  // No is on the left
+            case NavKey::Right: dialogYes_ = true; break;
+            case NavKey::Confirm:
+            case NavKey::Cancel:
+                if (overlays.dialog.answer) overlays.dialog.answer(key == NavKey::Confirm && dialogYes_);
+                dialogSeen_ = false;
+                break;
+            default: break;
+        }
+        return true;
+    }
+    dialogSeen_ = false;
+    if (overlays.ad.open) {
+        if (key == NavKey::Cancel && overlays.ad.closable && overlays.ad.close) overlays.ad.close();
+        return key == NavKey::Cancel || key == NavKey::Confirm;
+    }
+    if (key == NavKey::Cancel) {
+        Button* cancel = cancelButton(drawer);
+        if (cancel) cancel->press();
+        return cancel != nullptr;
+    }
+    const std::vector<Widget*> reachable = reachableWidgets(drawer);
+    if (reachable.empty()) return false;
+    Widget* current = focused(drawer);
+    if (key == NavKey::Confirm) {
+        // The first Enter on a screen shows where the focus is; the next one presses.
+        if (!current) focus_ = reachable.front()->ref<Widget>();
+        else activate(*current);
+        return true;
+    }
+    if (!current) {
+        focus_ = reachable.front()->ref<Widget>();
+        return false;
+    }
+    if (auto* slider = dynamic_cast<Slider*>(current); slider && (key == NavKey::Left || key == NavKey::Right)) {
+        const float step = (slider->maxValue - slider->minValue) / 20.0f;
+        slider->setValue(slider->value() + (key == NavKey::Right ? step : -step));
+        return false;
+    }
+    const float dx = key == NavKey::Left ? -1.0f : key == NavKey::Right ? 1.0f : 0.0f;
+    const float dy = key == NavKey::Up ? -1.0f : key == NavKey::Down ? 1.0f : 0.0f;
+    if (Widget* next = nearest(reachable, *current, dx, dy)) focus_ = next->ref<Widget>();
+    return false;
+}
+
+}  // namespace th::desktop
