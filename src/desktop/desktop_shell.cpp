@@ -203,6 +203,31 @@ void DesktopShell::fingerMove(Runtime& runtime, const SDL_TouchFingerEvent& fing
     if (it != fingers_.end()) runtime.input().contactMove(it->second, mapping.toCanvasX(x), mapping.toCanvasY(y));
 }
 
+void DesktopShell::mouseDown(Runtime& runtime, CanvasMapping mapping, float x, float y) {
+    if (primaryFingerHeld_) {
+        mouseContact_ = true;
+        runtime.input().contactDown(kMouseContact, mapping.toCanvasX(x), mapping.toCanvasY(y));
+        return;
+    }
+    pointer_.down(runtime.input(), *interface_, overlayState_, mapping, x, y);
+}
+
+void DesktopShell::mouseUp(Runtime& runtime, CanvasMapping mapping, float x, float y) {
+    if (mouseContact_) {
+        mouseContact_ = false;
+        runtime.input().contactUp(kMouseContact, mapping.toCanvasX(x), mapping.toCanvasY(y));
+        return;
+    }
+    if (!primaryFingerHeld_) pointer_.up(runtime.input(), *interface_, mapping, x, y);
+}
+
+void DesktopShell::mouseMove(Runtime& runtime, CanvasMapping mapping, float x, float y) {
+    mouseX_ = x;
+    mouseY_ = y;
+    if (mouseContact_) runtime.input().contactMove(kMouseContact, mapping.toCanvasX(x), mapping.toCanvasY(y));
+    else if (!primaryFingerHeld_) pointer_.move(runtime.input(), mapping, x, y);
+}
+
 namespace {
 
 // The interface's meaning of a key, when it has one.
@@ -242,11 +267,11 @@ void DesktopShell::pumpEvents(Runtime& runtime) {
             // A touch screen's fingers come as finger events; SDL's mouse copies of them are skipped.
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                    pointer_.down(runtime.input(), *interface_, overlayState_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
+                    mouseDown(runtime, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                    pointer_.up(runtime.input(), *interface_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
+                    mouseUp(runtime, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
                 break;
             case SDL_MOUSEWHEEL:
                 if (event.wheel.y != 0) {
@@ -255,10 +280,8 @@ void DesktopShell::pumpEvents(Runtime& runtime) {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-                mouseX_ = float(event.motion.x) * sx;
-                mouseY_ = float(event.motion.y) * sy;
-                pointer_.move(runtime.input(), mapping, float(event.motion.x) * sx, float(event.motion.y) * sy);
+                if (event.motion.which != SDL_TOUCH_MOUSEID)
+                    mouseMove(runtime, mapping, float(event.motion.x) * sx, float(event.motion.y) * sy);
                 break;
             case SDL_FINGERDOWN: fingerDown(runtime, event.tfinger, mapping); break;
             case SDL_FINGERUP: fingerUp(runtime, event.tfinger, mapping); break;

@@ -87,6 +87,9 @@ private:
     void fingerDown(Runtime& runtime, const SDL_TouchFingerEvent& finger, CanvasMapping mapping);
     void fingerUp(Runtime& runtime, const SDL_TouchFingerEvent& finger, CanvasMapping mapping);
     void fingerMove(Runtime& runtime, const SDL_TouchFingerEvent& finger, CanvasMapping mapping);
+    void mouseDown(Runtime& runtime, CanvasMapping mapping, float x, float y);
+    void mouseUp(Runtime& runtime, CanvasMapping mapping, float x, float y);
+    void mouseMove(Runtime& runtime, CanvasMapping mapping, float x, float y);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -107,6 +110,9 @@ private:
     int nextFingerPointer_ = 1;
     SDL_FingerID primaryFinger_ = 0;
     bool primaryFingerHeld_ = false;
+    // The mouse pressed while a finger has the primary pointer: it holds a contact of its own.
+    static constexpr int kMouseContact = 1000;
+    bool mouseContact_ = false;
     OverlaySource overlays_;
     OverlayState overlayState_;
     GLuint frameFbo_ = 0, frameTexture_ = 0;

@@ -7,6 +7,7 @@
 
 #include "desktop/canvas_mapping.h"
 #include "desktop/pointer_router.h"
+#include "engine/render.h"
 #include "engine/scene_object.h"
 
 namespace th::desktop {
@@ -27,11 +28,35 @@ bool keyWidget(Widget& w) {
     return dynamic_cast<Toggle*>(&w) || dynamic_cast<Slider*>(&w);
 }
 
-// Nothing drawn over its middle takes the press instead.
+// The scrolled content a widget sits in, or nullptr.
+SceneObject* scrolledBy(const Widget& w) {
+    for (SceneObject* o = &w.object(); o; o = o->parent())
+        if (const auto* scroll = o->get<ScrollContent>(); scroll && scroll->maxX > scroll->minX) return o;
+    return nullptr;
+}
+
+// Nothing drawn over its middle takes the press instead. A widget in scrolled content counts
+// while scrolled out of view sideways: the focus scrolls it in.
 bool onTop(const InterfaceDrawer& drawer, Widget& w) {
     const Point m = middle(w);
-    if (m.x < 0 || m.y < 0 || m.x >= CanvasMapping::kWidth || m.y >= CanvasMapping::kHeight) return false;
+    if (m.y < 0 || m.y >= CanvasMapping::kHeight) return false;
+    if ((m.x < 0 || m.x >= CanvasMapping::kWidth) && !scrolledBy(w)) return false;
     return PointerRouter::target(drawer, m.x, m.y) == &w;
+}
+
+// Moves scrolled content so that a focused widget in it shows whole, with a margin.
+void scrollIntoView(Widget& w) {
+    SceneObject* content = scrolledBy(w);
+    if (!content) return;
+    constexpr float kMargin = 120;
+    const Rect r = shownRect(w);
+    float shift = 0;
+    if (r.x < kMargin) shift = kMargin - r.x;
+    else if (r.x + r.width > CanvasMapping::kWidth - kMargin) shift = CanvasMapping::kWidth - kMargin - (r.x + r.width);
+    if (shift == 0) return;
+    const auto* scroll = content->get<ScrollContent>();
+    const Vec3 at = content->transform().localPosition();
+    content->transform().setLocalPosition({std::clamp(at.x + shift, scroll->minX, scroll->maxX), at.y, at.z});
 }
 
 void activate(Widget& w) {
@@ -68,6 +93,15 @@ Button* cancelButton(const InterfaceDrawer& drawer) {
         if (onTop(drawer, *button)) return button;
     }
     return nullptr;
+}
+
+// Where the focus starts on a screen: the first widget in view, in drawing order.
+Widget* firstInView(const std::vector<Widget*>& reachable) {
+    for (Widget* w : reachable) {
+        const Point m = middle(*w);
+        if (m.x >= 0 && m.x < CanvasMapping::kWidth) return w;
+    }
+    return reachable.front();
 }
 
 }  // namespace
@@ -121,12 +155,12 @@ bool KeyNavigator::press(NavKey key, const InterfaceDrawer& drawer, const Overla
     Widget* current = focused(drawer);
     if (key == NavKey::Confirm) {
         // The first Enter on a screen shows where the focus is; the next one presses.
-        if (!current) focus_ = reachable.front()->ref<Widget>();
+        if (!current) focus_ = firstInView(reachable)->ref<Widget>();
         else activate(*current);
         return true;
     }
     if (!current) {
-        focus_ = reachable.front()->ref<Widget>();
+        focus_ = firstInView(reachable)->ref<Widget>();
         return false;
     }
     if (auto* slider = dynamic_cast<Slider*>(current); slider && (key == NavKey::Left || key == NavKey::Right)) {
@@ -136,7 +170,10 @@ bool KeyNavigator::press(NavKey key, const InterfaceDrawer& drawer, const Overla
     }
     const float dx = key == NavKey::Left ? -1.0f : key == NavKey::Right ? 1.0f : 0.0f;
     const float dy = key == NavKey::Up ? -1.0f : key == NavKey::Down ? 1.0f : 0.0f;
-    if (Widget* next = nearest(reachable, *current, dx, dy)) focus_ = next->ref<Widget>();
+    if (Widget* next = nearest(reachable, *current, dx, dy)) {
+        focus_ = next->ref<Widget>();
+        scrollIntoView(*next);
+    }
     return false;
 }
 
