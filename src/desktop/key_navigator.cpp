@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "desktop/canvas_mapping.h"
 #include "desktop/pointer_router.h"
@@ -85,16 +86,6 @@ Widget* nearest(const std::vector<Widget*>& candidates, const Widget& from, floa
     return best;
 }
 
-Button* cancelButton(const InterfaceDrawer& drawer) {
-    const auto& drawn = drawer.drawn();
-    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-        auto* button = dynamic_cast<Button*>(it->get());
-        if (!button || !button->cancel || !button->interactable || !button->object().activeInHierarchy()) continue;
-        if (onTop(drawer, *button)) return button;
-    }
-    return nullptr;
-}
-
 // Where the focus starts on a screen: the first widget in view, in drawing order.
 Widget* firstInView(const std::vector<Widget*>& reachable) {
     for (Widget* w : reachable) {
@@ -106,13 +97,61 @@ Widget* firstInView(const std::vector<Widget*>& reachable) {
 
 }  // namespace
 
+namespace {
+
+// The panel a widget belongs to, as the drawing position of the outermost enclosing object with a
+// visible background (-1: none, the screen itself; the rows of a card belong to the card). Keys
+// stay inside the top-most panel: an open settings card keeps the focus off the map beside it.
+int panelLayer(const Widget& w, const std::map<const Component*, int>& order) {
+    int layer = -1;
+    for (const SceneObject* o = w.object().parent(); o; o = o->parent()) {
+        const Image* background = o->get<Image>();
+        if (!background || background->color.a <= 0) continue;
+        if (auto it = order.find(background); it != order.end()) layer = it->second;
+    }
+    return layer;
+}
+
+// The widgets of the top-most panel among these.
+std::vector<Widget*> onTopLayer(const InterfaceDrawer& drawer, const std::vector<Widget*>& widgets) {
+    std::map<const Component*, int> order;
+    int index = 0;
+    for (const Ref<Widget>& ref : drawer.drawn())
+        if (const Widget* w = ref.get()) order[w] = index++;
+    int top = -2;
+    std::vector<int> layers;
+    for (Widget* w : widgets) {
+        layers.push_back(panelLayer(*w, order));
+        top = std::max(top, layers.back());
+    }
+    std::vector<Widget*> out;
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+        if (layers[i] == top) out.push_back(widgets[i]);
+    return out;
+}
+
+// The cancel button of the top-most panel that has one (the last drawn among equals).
+Button* cancelButton(const InterfaceDrawer& drawer) {
+    std::vector<Widget*> cancels;
+    for (const Ref<Widget>& ref : drawer.drawn()) {
+        auto* button = dynamic_cast<Button*>(ref.get());
+        if (button && button->cancel && button->interactable && button->object().activeInHierarchy() &&
+            onTop(drawer, *button))
+            cancels.push_back(button);
+    }
+    const std::vector<Widget*> top = onTopLayer(drawer, cancels);
+    return top.empty() ? nullptr : static_cast<Button*>(top.back());
+}
+
+}  // namespace
+
 std::vector<Widget*> reachableWidgets(const InterfaceDrawer& drawer) {
     std::vector<Widget*> out;
     for (const Ref<Widget>& ref : drawer.drawn()) {
         Widget* w = ref.get();
         if (w && w->object().activeInHierarchy() && keyWidget(*w) && onTop(drawer, *w)) out.push_back(w);
     }
-    return out;
+    return onTopLayer(drawer, out);
 }
 
 bool KeyNavigator::navigating(const InterfaceDrawer& drawer) const { return !reachableWidgets(drawer).empty(); }

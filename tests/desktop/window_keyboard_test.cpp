@@ -118,6 +118,8 @@ TEST(WindowKeyboard, ArrowKeysDriveAndTurnTheTruck) {
     ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
     TempDir dir;
     LiveGame game(dir);
+    ASSERT_EQ(game.command("advance 0.5"), "ok");  // the menu's first run
+    ASSERT_EQ(game.command("dialog no"), "ok");    // its gift offer, which would take the keys
     ASSERT_EQ(game.command("scene load MainLevel"), "ok");
     ASSERT_EQ(game.command("set InputSystem controllType 0"), "ok");  // keyboard
     ASSERT_EQ(game.command("advance 1"), "ok");
