@@ -166,68 +166,6 @@ void DesktopShell::handleQuitRequest(Runtime& runtime) {
     }
 }
 
-void DesktopShell::fingerDown(Runtime& runtime, const SDL_TouchFingerEvent& finger, CanvasMapping mapping) {
-    const float x = finger.x * float(width_), y = finger.y * float(height_);
-    if (!runtime.input().pointer().held && !primaryFingerHeld_) {
-        primaryFinger_ = finger.fingerId;
-        primaryFingerHeld_ = true;
-        pointer_.down(runtime.input(), *interface_, overlayState_, mapping, x, y);
-        return;
-    }
-    if (fingers_.count(finger.fingerId)) return;
-    const int pointer = nextFingerPointer_++;
-    fingers_[finger.fingerId] = pointer;
-    runtime.input().contactDown(pointer, mapping.toCanvasX(x), mapping.toCanvasY(y));
-}
-
-void DesktopShell::fingerUp(Runtime& runtime, const SDL_TouchFingerEvent& finger, CanvasMapping mapping) {
-    const float x = finger.x * float(width_), y = finger.y * float(height_);
-    if (primaryFingerHeld_ && finger.fingerId == primaryFinger_) {
-        primaryFingerHeld_ = false;
-        pointer_.up(runtime.input(), *interface_, mapping, x, y);
-        return;
-    }
-    auto it = fingers_.find(finger.fingerId);
-    if (it == fingers_.end()) return;
-    runtime.input().contactUp(it->second, mapping.toCanvasX(x), mapping.toCanvasY(y));
-    fingers_.erase(it);
-}
-
-void DesktopShell::fingerMove(Runtime& runtime, const SDL_TouchFingerEvent& finger, CanvasMapping mapping) {
-    const float x = finger.x * float(width_), y = finger.y * float(height_);
-    if (primaryFingerHeld_ && finger.fingerId == primaryFinger_) {
-        pointer_.move(runtime.input(), mapping, x, y);
-        return;
-    }
-    auto it = fingers_.find(finger.fingerId);
-    if (it != fingers_.end()) runtime.input().contactMove(it->second, mapping.toCanvasX(x), mapping.toCanvasY(y));
-}
-
-void DesktopShell::mouseDown(Runtime& runtime, CanvasMapping mapping, float x, float y) {
-    if (primaryFingerHeld_) {
-        mouseContact_ = true;
-        runtime.input().contactDown(kMouseContact, mapping.toCanvasX(x), mapping.toCanvasY(y));
-        return;
-    }
-    pointer_.down(runtime.input(), *interface_, overlayState_, mapping, x, y);
-}
-
-void DesktopShell::mouseUp(Runtime& runtime, CanvasMapping mapping, float x, float y) {
-    if (mouseContact_) {
-        mouseContact_ = false;
-        runtime.input().contactUp(kMouseContact, mapping.toCanvasX(x), mapping.toCanvasY(y));
-        return;
-    }
-    if (!primaryFingerHeld_) pointer_.up(runtime.input(), *interface_, mapping, x, y);
-}
-
-void DesktopShell::mouseMove(Runtime& runtime, CanvasMapping mapping, float x, float y) {
-    mouseX_ = x;
-    mouseY_ = y;
-    if (mouseContact_) runtime.input().contactMove(kMouseContact, mapping.toCanvasX(x), mapping.toCanvasY(y));
-    else if (!primaryFingerHeld_) pointer_.move(runtime.input(), mapping, x, y);
-}
-
 namespace {
 
 // The interface's meaning of a key, when it has one.
@@ -267,11 +205,11 @@ void DesktopShell::pumpEvents(Runtime& runtime) {
             // A touch screen's fingers come as finger events; SDL's mouse copies of them are skipped.
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                    mouseDown(runtime, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
+                    pointer_.mouseDown(runtime.input(), *interface_, overlayState_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                    mouseUp(runtime, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
+                    pointer_.mouseUp(runtime.input(), *interface_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
                 break;
             case SDL_MOUSEWHEEL:
                 if (event.wheel.y != 0) {
@@ -280,12 +218,23 @@ void DesktopShell::pumpEvents(Runtime& runtime) {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID)
-                    mouseMove(runtime, mapping, float(event.motion.x) * sx, float(event.motion.y) * sy);
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                mouseX_ = float(event.motion.x) * sx;
+                mouseY_ = float(event.motion.y) * sy;
+                pointer_.mouseMove(runtime.input(), mapping, mouseX_, mouseY_);
                 break;
-            case SDL_FINGERDOWN: fingerDown(runtime, event.tfinger, mapping); break;
-            case SDL_FINGERUP: fingerUp(runtime, event.tfinger, mapping); break;
-            case SDL_FINGERMOTION: fingerMove(runtime, event.tfinger, mapping); break;
+            case SDL_FINGERDOWN:
+                pointer_.fingerDown(runtime.input(), *interface_, overlayState_, mapping, event.tfinger.fingerId,
+                                    event.tfinger.x * float(width_), event.tfinger.y * float(height_));
+                break;
+            case SDL_FINGERUP:
+                pointer_.fingerUp(runtime.input(), *interface_, mapping, event.tfinger.fingerId, event.tfinger.x * float(width_),
+                                  event.tfinger.y * float(height_));
+                break;
+            case SDL_FINGERMOTION:
+                pointer_.fingerMove(runtime.input(), mapping, event.tfinger.fingerId, event.tfinger.x * float(width_),
+                                    event.tfinger.y * float(height_));
+                break;
             case SDL_KEYDOWN: {
                 if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
                     toggleFullscreen();

@@ -11,12 +11,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
 #include "desktop/audio_player.h"
-#include "desktop/canvas_mapping.h"
 #include "desktop/device_input.h"
 #include "desktop/interface_drawer.h"
 #include "desktop/key_navigator.h"
@@ -82,14 +80,6 @@ private:
     // A key or controller button for the interface; true when it took it from the game.
     bool navigate(NavKey key);
     void handleQuitRequest(Runtime& runtime);
-    // Pointers: the mouse is the primary pointer; each touch finger is a contact of its own, the
-    // first one down (while the mouse is up) also the primary pointer.
-    void fingerDown(Runtime& runtime, const SDL_TouchFingerEvent& finger, CanvasMapping mapping);
-    void fingerUp(Runtime& runtime, const SDL_TouchFingerEvent& finger, CanvasMapping mapping);
-    void fingerMove(Runtime& runtime, const SDL_TouchFingerEvent& finger, CanvasMapping mapping);
-    void mouseDown(Runtime& runtime, CanvasMapping mapping, float x, float y);
-    void mouseUp(Runtime& runtime, CanvasMapping mapping, float x, float y);
-    void mouseMove(Runtime& runtime, CanvasMapping mapping, float x, float y);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -106,13 +96,7 @@ private:
     bool askBeforeQuit_ = false;
     bool quitAsked_ = false;  // the quit dialog is open
     int quitAnswer_ = 0;      // the dialog's answer, applied at the next event pump: 1 quit, 2 stay
-    std::map<SDL_FingerID, int> fingers_;  // finger -> the engine's pointer number
-    int nextFingerPointer_ = 1;
-    SDL_FingerID primaryFinger_ = 0;
-    bool primaryFingerHeld_ = false;
-    // The mouse pressed while a finger has the primary pointer: it holds a contact of its own.
-    static constexpr int kMouseContact = 1000;
-    bool mouseContact_ = false;
+
     OverlaySource overlays_;
     OverlayState overlayState_;
     GLuint frameFbo_ = 0, frameTexture_ = 0;
