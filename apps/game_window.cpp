@@ -16,7 +16,9 @@
 #include "content/engagement/engagement_services.h"
 #include "content/assets_folder.h"
 #include "content/game_content.h"
+#include "content/level/desktop_controls.h"
 #include "desktop/desktop_shell.h"
+#include "desktop/virtual_devices.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/store_path.h"
@@ -150,8 +152,10 @@ void fillOverlays(Runtime& runtime, HeadlessPlatform& platform, ToastOverlay& to
     state.banner = platform.ads->bannerShown();
 }
 
-// Runs the script's lines; false when it ended the game (`quit`) or cannot be read.
+// Runs the script's lines; false when it ended the game (`quit`) or cannot be read. Device lines
+// (`pad ...`, `finger ...`) plug a virtual controller and touch the screen.
 bool runScript(console::ConsoleSession& session, desktop::DesktopShell& shell, const std::string& path, int& status) {
+    desktop::VirtualDevices devices;
     std::ifstream in(path);
     if (!in) {
         std::cerr << "trailhaul: cannot read script " << path << "\n";
@@ -160,7 +164,8 @@ bool runScript(console::ConsoleSession& session, desktop::DesktopShell& shell, c
     }
     std::string line;
     while (std::getline(in, line)) {
-        const std::string reply = session.execute(line);
+        const std::string reply =
+            devices.handles(line) ? devices.execute(line, shell.width(), shell.height()) : session.execute(line);
         if (!reply.empty()) std::cout << reply << std::endl;
         if (session.ended()) return false;
         if (shell.closed()) return true;
@@ -217,9 +222,12 @@ std::optional<int> runWindowGame(int argc, char** argv) {
             platform->links, std::make_shared<DesktopLinkOpener>()));
         rt.services().provide<OperatorSettings>(settings);
         content::installGame(rt);
+        // The window's levels start with the player's desktop controls (keyboard by default).
+        rt.services().provide(std::make_shared<content::DesktopControls>());
         content::provideEngagementServices(rt, content::EngagementMode::Desktop);
         shell->attach(rt);
     });
+    shell->setAskBeforeQuit(true);
     shell->setOverlaySource([&session, platform, toasts](desktop::OverlayState& state) {
         if (!session.ended()) fillOverlays(session.runtime(), *platform, *toasts, state);
     });

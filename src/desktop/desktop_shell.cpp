@@ -145,7 +145,47 @@ void DesktopShell::setPaused(Runtime& runtime, bool paused) {
     runtime.setApplicationPaused(paused);
 }
 
+bool DesktopShell::navigate(NavKey key) { return keys_.press(key, *interface_, overlayState_); }
+
+void DesktopShell::handleQuitRequest(Runtime& runtime) {
+    if (quitAnswer_ == 1) closed_ = true;
+    if (quitAnswer_ == 2) {
+        runtime.app().quitRequested = false;
+        Log::info("quit: the player stays");
+    }
+    quitAnswer_ = 0;
+    if (!runtime.app().quitRequested) {
+        quitAsked_ = false;
+        return;
+    }
+    if (!askBeforeQuit_) {
+        closed_ = true;
+    } else if (!quitAsked_) {
+        quitAsked_ = true;
+        Log::info("quit: asking the player");
+    }
+}
+
+namespace {
+
+// The interface's meaning of a key, when it has one.
+bool navKeyOf(SDL_Keycode key, NavKey& out) {
+    switch (key) {
+        case SDLK_UP: out = NavKey::Up; return true;
+        case SDLK_DOWN: out = NavKey::Down; return true;
+        case SDLK_LEFT: out = NavKey::Left; return true;
+        case SDLK_RIGHT: out = NavKey::Right; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: out = NavKey::Confirm; return true;
+        case SDLK_ESCAPE: out = NavKey::Cancel; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 void DesktopShell::pumpEvents(Runtime& runtime) {
+    handleQuitRequest(runtime);
     SDL_Event event;
     const CanvasMapping mapping = CanvasMapping::fit(width_, height_);
     // Mouse positions come in window points; the drawable may be larger on high-density screens.
@@ -162,13 +202,14 @@ void DesktopShell::pumpEvents(Runtime& runtime) {
                 else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GL_GetDrawableSize(window_, &width_, &height_);
                 else if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
                 break;
+            // A touch screen's fingers come as finger events; SDL's mouse copies of them are skipped.
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT)
-                    pointer_.down(runtime.input(), *interface_, overlayState_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+                    pointer_.mouseDown(runtime.input(), *interface_, overlayState_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT)
-                    pointer_.up(runtime.input(), *interface_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+                    pointer_.mouseUp(runtime.input(), *interface_, mapping, float(event.button.x) * sx, float(event.button.y) * sy);
                 break;
             case SDL_MOUSEWHEEL:
                 if (event.wheel.y != 0) {
@@ -177,24 +218,66 @@ void DesktopShell::pumpEvents(Runtime& runtime) {
                 }
                 break;
             case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
                 mouseX_ = float(event.motion.x) * sx;
                 mouseY_ = float(event.motion.y) * sy;
-                pointer_.move(runtime.input(), mapping, float(event.motion.x) * sx, float(event.motion.y) * sy);
+                pointer_.mouseMove(runtime.input(), mapping, mouseX_, mouseY_);
                 break;
-            case SDL_KEYDOWN:
+            case SDL_FINGERDOWN:
+                pointer_.fingerDown(runtime.input(), *interface_, overlayState_, mapping, event.tfinger.fingerId,
+                                    event.tfinger.x * float(width_), event.tfinger.y * float(height_));
+                break;
+            case SDL_FINGERUP:
+                pointer_.fingerUp(runtime.input(), *interface_, mapping, event.tfinger.fingerId, event.tfinger.x * float(width_),
+                                  event.tfinger.y * float(height_));
+                break;
+            case SDL_FINGERMOTION:
+                pointer_.fingerMove(runtime.input(), mapping, event.tfinger.fingerId, event.tfinger.x * float(width_),
+                                    event.tfinger.y * float(height_));
+                break;
+            case SDL_KEYDOWN: {
                 if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
                     toggleFullscreen();
                     break;
                 }
+                // Held arrows repeat the focus move; Enter and Escape act once per press.
+                NavKey key;
+                const bool once = event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER ||
+                                  event.key.keysym.sym == SDLK_ESCAPE;
+                if (navKeyOf(event.key.keysym.sym, key) && !(once && event.key.repeat) && navigate(key)) break;
                 devices_.handle(event, runtime.input());
                 break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN: {
+                // The D-pad and A move and press in menus and panels; Start and Back pause, resume
+                // and go back; B goes back in a panel. Left to the game otherwise (A brakes, B
+                // reverses while driving).
+                bool taken = false;
+                switch (event.cbutton.button) {
+                    case SDL_CONTROLLER_BUTTON_DPAD_UP: taken = navigate(NavKey::Up); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: taken = navigate(NavKey::Down); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: taken = navigate(NavKey::Left); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: taken = navigate(NavKey::Right); break;
+                    case SDL_CONTROLLER_BUTTON_A:
+                        taken = keys_.navigating(*interface_) || overlayState_.dialog.open ? navigate(NavKey::Confirm) : false;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_B:
+                        taken = keys_.navigating(*interface_) || overlayState_.dialog.open ? navigate(NavKey::Cancel) : false;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_START:
+                    case SDL_CONTROLLER_BUTTON_BACK: taken = navigate(NavKey::Cancel); break;
+                    default: break;
+                }
+                if (!taken) devices_.handle(event, runtime.input());
+                break;
+            }
             default:
                 devices_.handle(event, runtime.input());
                 break;
         }
     }
     devices_.updateAxes(runtime.input());
-    if (runtime.app().quitRequested) closed_ = true;
+    handleQuitRequest(runtime);
 }
 
 void DesktopShell::ensureFrameTarget() {
@@ -226,10 +309,30 @@ void DesktopShell::render(Runtime& runtime) {
 
     overlayState_ = {};
     if (overlays_) overlays_(overlayState_);
+    if (quitAsked_ && !overlayState_.dialog.open) {
+        overlayState_.dialog.open = true;
+        overlayState_.dialog.title = "Quit";
+        overlayState_.dialog.message = "Quit the game?";
+        overlayState_.dialog.yes = "Quit";
+        overlayState_.dialog.no = "Cancel";
+        overlayState_.dialog.answer = [this](bool yes) { quitAnswer_ = yes ? 1 : 2; };
+    }
+    if (!overlayState_.dialog.open) keys_.noDialog();
+    Highlights highlights;
+    highlights.focused = keys_.focused(*interface_);
+    highlights.pressed = pointer_.pressed();
+    const bool overlayOpen = overlayState_.dialog.open || overlayState_.ad.open;
+    if (!overlayOpen && !highlights.pressed && !runtime.input().pointer().held) {
+        const CanvasMapping m = CanvasMapping::fit(width_, height_);
+        highlights.hovered = PointerRouter::target(*interface_, m.toCanvasX(mouseX_), m.toCanvasY(mouseY_));
+    }
+    if (overlayOpen) highlights.focused = highlights.pressed = nullptr;
+    highlights.dialogYesFocused = keys_.dialogYesFocused();
+    highlights.dialogFocusShown = keys_.dialogFocusShown();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    interface_->draw(runtime, overlayState_, CanvasMapping::fit(width_, height_), *ImGui::GetForegroundDrawList());
+    interface_->draw(runtime, overlayState_, CanvasMapping::fit(width_, height_), *ImGui::GetForegroundDrawList(), highlights);
     ImGui::Render();
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     glViewport(0, 0, width_, height_);

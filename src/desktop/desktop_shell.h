@@ -17,6 +17,7 @@
 #include "desktop/audio_player.h"
 #include "desktop/device_input.h"
 #include "desktop/interface_drawer.h"
+#include "desktop/key_navigator.h"
 #include "desktop/overlay_state.h"
 #include "desktop/pointer_router.h"
 #include "desktop/post_process.h"
@@ -62,6 +63,9 @@ public:
     bool capture(const std::string& path, std::string* error);
 
     void setOverlaySource(OverlaySource source) { overlays_ = std::move(source); }
+    // When set, the game's own quit (a Quit button) first asks the player in a dialog; closing
+    // the window still quits at once.
+    void setAskBeforeQuit(bool ask) { askBeforeQuit_ = ask; }
     void toggleFullscreen();
     const SceneRenderer& scene() const { return *scene_; }
     // The window's drawable size in pixels.
@@ -73,6 +77,9 @@ private:
     bool init(const WindowOptions& options, std::string* error);
     void ensureFrameTarget();
     void setPaused(Runtime& runtime, bool paused);
+    // A key or controller button for the interface; true when it took it from the game.
+    bool navigate(NavKey key);
+    void handleQuitRequest(Runtime& runtime);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -85,6 +92,11 @@ private:
     std::unique_ptr<AudioPlayer> audio_;
     PointerRouter pointer_;
     DeviceInput devices_;
+    KeyNavigator keys_;
+    bool askBeforeQuit_ = false;
+    bool quitAsked_ = false;  // the quit dialog is open
+    int quitAnswer_ = 0;      // the dialog's answer, applied at the next event pump: 1 quit, 2 stay
+
     OverlaySource overlays_;
     OverlayState overlayState_;
     GLuint frameFbo_ = 0, frameTexture_ = 0;

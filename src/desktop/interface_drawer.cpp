@@ -136,7 +136,7 @@ void InterfaceDrawer::drawWidget(Widget& widget, ImDrawList& list) {
     }
 }
 
-void InterfaceDrawer::drawOverlays(const OverlayState& overlays, ImDrawList& list) {
+void InterfaceDrawer::drawOverlays(const OverlayState& overlays, ImDrawList& list, const Highlights& highlights) {
     hits_ = {};
     const float s = mapping_.scale;
     const float w = float(windowWidth_), h = float(windowHeight_);
@@ -195,6 +195,11 @@ void InterfaceDrawer::drawOverlays(const OverlayState& overlays, ImDrawList& lis
         std::copy(no, no + 4, hits_.no);
         list.AddRectFilled({yes[0], yes[1]}, {yes[2], yes[3]}, colorOf(kButton, 1 / kButton.a), 10 * s);
         list.AddRectFilled({no[0], no[1]}, {no[2], no[3]}, IM_COL32(150, 150, 160, 255), 10 * s);
+        if (highlights.dialogFocusShown) {
+            const float* f = highlights.dialogYesFocused ? yes : no;
+            list.AddRect({f[0] - 6 * s, f[1] - 6 * s}, {f[2] + 6 * s, f[3] + 6 * s}, IM_COL32(255, 200, 40, 255), 14 * s, 0,
+                         5 * s);
+        }
         text(list, overlays.dialog.yes, 34 * s, yes[0], yes[1], yes[2], yes[3], IM_COL32(255, 255, 255, 255), true);
         text(list, overlays.dialog.no, 34 * s, no[0], no[1], no[2], no[3], IM_COL32(255, 255, 255, 255), true);
     }
@@ -211,7 +216,29 @@ void InterfaceDrawer::drawOverlays(const OverlayState& overlays, ImDrawList& lis
     }
 }
 
-void InterfaceDrawer::draw(Runtime& runtime, const OverlayState& overlays, CanvasMapping mapping, ImDrawList& list) {
+void InterfaceDrawer::drawHighlights(const Highlights& highlights, ImDrawList& list) {
+    auto box = [&](Widget* w, float grow) {
+        const Rect r = shownRect(*w);
+        return std::pair<ImVec2, ImVec2>{{mapping_.toWindowX(r.x) - grow, mapping_.toWindowY(r.y) - grow},
+                                         {mapping_.toWindowX(r.x + r.width) + grow, mapping_.toWindowY(r.y + r.height) + grow}};
+    };
+    const float s = mapping_.scale, rounding = 6 * s;
+    if (Widget* w = highlights.pressed) {
+        const auto [a, b] = box(w, 0);
+        list.AddRectFilled(a, b, IM_COL32(0, 0, 0, 90), rounding);
+    } else if (Widget* w = highlights.hovered) {
+        const auto [a, b] = box(w, 0);
+        list.AddRectFilled(a, b, IM_COL32(255, 255, 255, 45), rounding);
+        list.AddRect(a, b, IM_COL32(255, 255, 255, 160), rounding, 0, 2 * s);
+    }
+    if (Widget* w = highlights.focused) {
+        const auto [a, b] = box(w, 6 * s);
+        list.AddRect(a, b, IM_COL32(255, 200, 40, 255), rounding + 6 * s, 0, 5 * s);
+    }
+}
+
+void InterfaceDrawer::draw(Runtime& runtime, const OverlayState& overlays, CanvasMapping mapping, ImDrawList& list,
+                           const Highlights& highlights) {
     mapping_ = mapping;
     windowWidth_ = int(mapping.offsetX * 2 + CanvasMapping::kWidth * mapping.scale + 0.5f);
     windowHeight_ = int(mapping.offsetY * 2 + CanvasMapping::kHeight * mapping.scale + 0.5f);
@@ -237,7 +264,8 @@ void InterfaceDrawer::draw(Runtime& runtime, const OverlayState& overlays, Canva
         }
         text(list, label.text, label.fontSize * mapping_.scale, x, y0, x1, y1, colorOf(label.color), centred);
     }
-    drawOverlays(overlays, list);
+    drawHighlights(highlights, list);
+    drawOverlays(overlays, list, highlights);
 }
 
 }  // namespace th::desktop

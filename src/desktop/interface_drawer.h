@@ -34,6 +34,16 @@ struct OverlayHits {
 // ScrollContent it sits in (canvas y grows downwards, the transform's upwards).
 Rect shownRect(const Widget& widget);
 
+// The widgets to draw in a state of their own this frame: under the mouse, held down by the
+// pointer, focused by the keys (and, in an open dialog, which answer has the keys' focus).
+struct Highlights {
+    Widget* hovered = nullptr;
+    Widget* pressed = nullptr;
+    Widget* focused = nullptr;
+    bool dialogYesFocused = true;
+    bool dialogFocusShown = false;
+};
+
 class InterfaceDrawer {
 public:
     explicit InterfaceDrawer(ImFont* font) : font_(font) {}
@@ -41,14 +51,17 @@ public:
     InterfaceDrawer(const InterfaceDrawer&) = delete;
     InterfaceDrawer& operator=(const InterfaceDrawer&) = delete;
 
-    void draw(Runtime& runtime, const OverlayState& overlays, CanvasMapping mapping, ImDrawList& list);
+    void draw(Runtime& runtime, const OverlayState& overlays, CanvasMapping mapping, ImDrawList& list,
+              const Highlights& highlights = {});
     // Widgets in drawing order: the last one containing a point is on top.
     const std::vector<Ref<Widget>>& drawn() const { return drawn_; }
     const OverlayHits& overlayHits() const { return hits_; }
 
 private:
     void drawWidget(Widget& widget, ImDrawList& list);
-    void drawOverlays(const OverlayState& overlays, ImDrawList& list);
+    void drawOverlays(const OverlayState& overlays, ImDrawList& list, const Highlights& highlights);
+    // Hover, pressed and focus states over the widgets they belong to.
+    void drawHighlights(const Highlights& highlights, ImDrawList& list);
     // Words of value in lines no wider than width at this size (a long word stands alone).
     std::vector<std::string> wrap(const std::string& value, float size, float width) const;
     void text(ImDrawList& list, const std::string& text, float size, float x0, float y0, float x1, float y1, unsigned color,

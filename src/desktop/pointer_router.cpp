@@ -72,6 +72,66 @@ Widget* PointerRouter::target(const InterfaceDrawer& drawer, float cx, float cy)
     return nullptr;
 }
 
+void PointerRouter::mouseDown(Input& input, const InterfaceDrawer& drawer, const OverlayState& overlays, CanvasMapping mapping,
+                              float x, float y) {
+    if (primaryFingerHeld_) {
+        mouseContact_ = true;
+        input.contactDown(kMouseContact, mapping.toCanvasX(x), mapping.toCanvasY(y));
+        return;
+    }
+    down(input, drawer, overlays, mapping, x, y);
+}
+
+void PointerRouter::mouseUp(Input& input, const InterfaceDrawer& drawer, CanvasMapping mapping, float x, float y) {
+    if (mouseContact_) {
+        mouseContact_ = false;
+        input.contactUp(kMouseContact, mapping.toCanvasX(x), mapping.toCanvasY(y));
+        return;
+    }
+    if (!primaryFingerHeld_) up(input, drawer, mapping, x, y);
+}
+
+void PointerRouter::mouseMove(Input& input, CanvasMapping mapping, float x, float y) {
+    if (mouseContact_) input.contactMove(kMouseContact, mapping.toCanvasX(x), mapping.toCanvasY(y));
+    else if (!primaryFingerHeld_) move(input, mapping, x, y);
+}
+
+void PointerRouter::fingerDown(Input& input, const InterfaceDrawer& drawer, const OverlayState& overlays, CanvasMapping mapping,
+                               std::int64_t finger, float x, float y) {
+    if (!input.pointer().held && !primaryFingerHeld_) {
+        primaryFinger_ = finger;
+        primaryFingerHeld_ = true;
+        down(input, drawer, overlays, mapping, x, y);
+        return;
+    }
+    if (fingers_.count(finger) || (primaryFingerHeld_ && finger == primaryFinger_)) return;
+    const int pointer = nextFingerPointer_++;
+    fingers_[finger] = pointer;
+    input.contactDown(pointer, mapping.toCanvasX(x), mapping.toCanvasY(y));
+}
+
+void PointerRouter::fingerUp(Input& input, const InterfaceDrawer& drawer, CanvasMapping mapping, std::int64_t finger, float x,
+                             float y) {
+    if (primaryFingerHeld_ && finger == primaryFinger_) {
+        primaryFingerHeld_ = false;
+        up(input, drawer, mapping, x, y);
+        return;
+    }
+    auto it = fingers_.find(finger);
+    if (it == fingers_.end()) return;
+    input.contactUp(it->second, mapping.toCanvasX(x), mapping.toCanvasY(y));
+    fingers_.erase(it);
+}
+
+void PointerRouter::fingerMove(Input& input, CanvasMapping mapping, std::int64_t finger, float x, float y) {
+    if (primaryFingerHeld_ && finger == primaryFinger_) {
+        move(input, mapping, x, y);
+        return;
+    }
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) input.contactMove(it->second, mapping.toCanvasX(x), mapping.toCanvasY(y));
+}
+
 void PointerRouter::down(Input& input, const InterfaceDrawer& drawer, const OverlayState& overlays, CanvasMapping mapping,
                          float x, float y) {
     const OverlayHits& hits = drawer.overlayHits();

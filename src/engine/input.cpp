@@ -30,6 +30,7 @@ void Input::pointerDown(float x, float y) {
     pointer_.held = true;
     pointer_.x = x;
     pointer_.y = y;
+    contactDown(kPrimaryPointer, x, y);
 }
 
 void Input::pointerUp(float x, float y) {
@@ -37,11 +38,53 @@ void Input::pointerUp(float x, float y) {
     pointer_.held = false;
     pointer_.x = x;
     pointer_.y = y;
+    contactUp(kPrimaryPointer, x, y);
 }
 
 void Input::pointerMove(float x, float y) {
     pointer_.x = x;
     pointer_.y = y;
+    contactMove(kPrimaryPointer, x, y);
+}
+
+namespace {
+
+template <class List>
+auto heldContact(List& contacts, int pointer) {
+    return std::find_if(contacts.begin(), contacts.end(), [pointer](const auto& c) { return c.held && c.pointer == pointer; });
+}
+
+}  // namespace
+
+void Input::contactDown(int pointer, float x, float y) {
+    auto it = heldContact(contacts_, pointer);
+    if (it != contacts_.end()) {  // already down: a second press of a held pointer moves it
+        it->x = x;
+        it->y = y;
+        return;
+    }
+    Contact c;
+    c.serial = nextSerial_++;
+    c.pointer = pointer;
+    c.x = x;
+    c.y = y;
+    contacts_.push_back(c);
+}
+
+void Input::contactMove(int pointer, float x, float y) {
+    auto it = heldContact(contacts_, pointer);
+    if (it == contacts_.end()) return;
+    it->x = x;
+    it->y = y;
+}
+
+void Input::contactUp(int pointer, float x, float y) {
+    auto it = heldContact(contacts_, pointer);
+    if (it == contacts_.end()) return;
+    it->x = x;
+    it->y = y;
+    it->held = false;
+    it->upThisFrame = true;
 }
 
 void Input::endFrame() {
@@ -49,8 +92,15 @@ void Input::endFrame() {
     up_.clear();
     pointer_.downThisFrame = false;
     pointer_.upThisFrame = false;
+    std::erase_if(contacts_, [](const Contact& c) { return !c.held; });
+    for (Contact& c : contacts_) c.downThisFrame = false;
 }
 
-void Input::clear() { *this = Input(); }
+void Input::clear() {
+    // Serials keep counting, so a control that held a contact never mistakes a new one for it.
+    const int next = nextSerial_;
+    *this = Input();
+    nextSerial_ = next;
+}
 
 }  // namespace th

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -34,6 +35,25 @@ public:
     void pointerUp(float x, float y);
     void pointerMove(float x, float y);
 
+    // Every pointer on the screen at once (the primary pointer and each further touch finger),
+    // for controls that are held by several fingers together. A contact lives from its press to
+    // its release and carries a serial of its own: a release and a new press of the same pointer
+    // within one frame are two contacts (the first ended, the second new), so neither is lost.
+    // The primary pointer above is always pointer kPrimaryPointer here.
+    struct Contact {
+        int serial = 0;
+        int pointer = 0;
+        float x = 0, y = 0;
+        bool held = true;
+        bool downThisFrame = true;
+        bool upThisFrame = false;
+    };
+    static constexpr int kPrimaryPointer = 0;
+    const std::vector<Contact>& contacts() const { return contacts_; }
+    void contactDown(int pointer, float x, float y);
+    void contactMove(int pointer, float x, float y);
+    void contactUp(int pointer, float x, float y);
+
     Vec3 acceleration() const { return acceleration_; }
     void setAcceleration(Vec3 a) { acceleration_ = a; }
 
@@ -46,6 +66,8 @@ private:
     // Transparent comparison: a key query from a string_view allocates nothing.
     std::set<std::string, std::less<>> down_, held_, up_;
     Pointer pointer_;
+    std::vector<Contact> contacts_;
+    int nextSerial_ = 1;
     Vec3 acceleration_;
 };
 

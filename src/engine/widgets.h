@@ -25,6 +25,10 @@ struct Rect {
 class Widget : public Component {
 public:
     Rect rect;
+    // Desktop keys: the arrow keys move the focus between the navigable widgets on top and Enter
+    // presses the focused one. Driving controls and gauges are not navigable: while they are the
+    // only widgets up, the arrows steer.
+    bool navigable = true;
 };
 
 class Text : public Widget {
@@ -84,6 +88,9 @@ class Button : public Widget {
     TH_COMPONENT(Button)
 public:
     bool interactable = true;
+    // Desktop keys: Escape presses the cancel button of the panel on top (its Back, Close or No;
+    // the level's pause button while driving).
+    bool cancel = false;
     Event<> onClick;
 
     // A press counts only on an interactable button whose object is active in the hierarchy.

@@ -55,6 +55,8 @@ void FinishTrigger::onTriggerEnter(Collider& other) {
         Log::warning("FinishTrigger: no ItemManager; the coins of this run are not stored");
     }
     Entered = true;
+    // A truck that coasted in on an empty tank: the complete panel replaces the out-of-fuel one.
+    if (m) m->closeOutOfFuelPanel();
     if (LevelController* lc = LevelController::instance.get())
         if (Text* timer = lc->timerText.get()) timer->object().setActive(false);
     invoke("CallLevelcomplete", kCompletePanelDelay);

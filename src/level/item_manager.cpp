@@ -134,9 +134,10 @@ Routine ItemManager::FuelValue() {
         TotalFuel -= 1;
         showFuel();
         if (TotalFuel >= 0) continue;
+        // Once the run has ended (finished, failed for good, given up) its result panel is the
+        // one end state: an empty tank neither opens its panel over it nor slows the time.
+        if (LevelController::runEnded()) continue;
         LevelController* lc = LevelController::instance.get();
-        const SceneObject* complete = lc ? lc->levelcompletepage.get() : nullptr;
-        if (complete && complete->activeSelf()) continue;
         if (SceneObject* panel = finishMenu.get()) panel->setActive(true);
         if (Text* text = FinishMenuText.get()) text->text = std::to_string(TotalScore);
         Log::info(std::string("fuel <0 ") + (lc ? activeText(lc->levelcompletepage) : "false") + " " +

@@ -4,6 +4,7 @@
 #include "ads/ad_calls.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
+#include "level/finish_trigger.h"
 #include "progress/keys.h"
 
 namespace th {
@@ -28,6 +29,19 @@ void LevelController::onEnable() {
         Log::info("LevelController: no level object for level " + std::to_string(level));
     }
     ads::loadads();
+}
+
+bool LevelController::runEnded() {
+    if (const FinishTrigger* finish = FinishTrigger::instance.get(); finish && finish->Entered) return true;
+    return resultShown();
+}
+
+bool LevelController::resultShown() {
+    const LevelController* lc = instance.get();
+    if (!lc) return false;
+    const SceneObject* complete = lc->levelcompletepage.get();
+    const SceneObject* fail = lc->levelfailpage.get();
+    return (complete && complete->activeSelf()) || (fail && fail->activeSelf());
 }
 
 }  // namespace th

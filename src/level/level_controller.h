@@ -24,6 +24,13 @@ class LevelController : public Behaviour {
     Ref<Text> timerText;
 
     void onEnable() override;
+
+    // The run has reached its end state: the finish (or a final fail) set the finish area's
+    // Entered, or a result panel is up (a given-up resume offer, an ended countdown). From then
+    // on nothing else opens over the result: no out-of-fuel panel, no pause.
+    static bool runEnded();
+    // The level-complete or level-fail panel of the registered controller is up.
+    static bool resultShown();
 };
 
 }  // namespace th

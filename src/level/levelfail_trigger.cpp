@@ -19,7 +19,10 @@ void LevelfailTrigger::onStart() {
 }
 
 void LevelfailTrigger::onTriggerEnter(Collider& other) {
-    if (!other.object().compareTag("Player")) return;
+    if (other.object().compareTag("Player")) failRun();
+}
+
+void LevelfailTrigger::failRun() {
     FinishTrigger* finish = FinishTrigger::instance.get();
     // The run has ended (finished, or failed for good): a truck rolling on into a fail area
     // changes nothing. It once put the fail panel over the complete panel and asked for a
@@ -28,6 +31,10 @@ void LevelfailTrigger::onTriggerEnter(Collider& other) {
     LevelController* lc = LevelController::instance.get();
     if (lc)
         if (Text* timer = lc->timerText.get()) timer->object().setActive(false);
+
+    // One end state at a time: a tank that ran dry on the way here closes its panel (a respawn
+    // comes back with a full tank).
+    if (ItemManager* m = manager.get()) m->closeOutOfFuelPanel();
 
     if (Pause::Playfromsavepoint) {
         // A resume offer: the truck goes, the player may watch a video to come back.

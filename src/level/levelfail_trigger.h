@@ -15,6 +15,10 @@ class LevelfailTrigger : public Behaviour {
     // Always looked up in the scene before the first frame.
     Ref<ItemManager> manager;
 
+    // The truck has entered this fail area (or, through the world's edge, any fail area): a final
+    // fail or a resume offer. Does nothing once the run has ended.
+    void failRun();
+
     void onStart() override;
     void onTriggerEnter(Collider& other) override;
 };

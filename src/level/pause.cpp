@@ -43,6 +43,9 @@ void Pause::onStart() {
 }
 
 void Pause::SetPause() {
+    // A result panel (complete or fail) is the end of the run: the pause menu does not open over
+    // it. Before the panel shows (the finish's short wait) the pause still holds everything.
+    if (LevelController::resultShown()) return;
     if (Text* text = ScoreText.get()) {
         const ItemManager* m = manager.get();
         text->text = std::to_string(m ? m->TotalScore : 0);
@@ -74,6 +77,9 @@ void Pause::Exit(const std::string& scene) {
 void Pause::showFailPanel() {
     LevelController* lc = LevelController::instance.get();
     if (!lc) return;
+    // One end state at a time: a tank that ran dry before the fail closes its panel.
+    if (Pause* pause = mee.get())
+        if (ItemManager* m = pause->manager.get()) m->closeOutOfFuelPanel();
     if (Text* timer = lc->timerText.get()) timer->object().setActive(false);
     if (SceneObject* page = lc->levelfailpage.get()) page->setActive(true);
 }

@@ -16,13 +16,14 @@
 #include "level/resultmanager.h"
 #include "level/savepoint_trig.h"
 #include "level/vehicle_spawner.h"
+#include "level/world_edge.h"
 
 namespace th {
 
 void registerLevelTypes() {
     registerTypes<ItemManager, Item, LevelController, LevelLoader, VehicleSpawner, Savepoint_trig,
                   ItemTrigger, FinishTrigger, LevelfailTrigger, InputSystem, AppControls, Pause,
-                  Resultmanager, GhostRecorder, GhostPlayback>();
+                  Resultmanager, GhostRecorder, GhostPlayback, WorldEdge>();
 }
 
 }  // namespace th

@@ -29,6 +29,7 @@ inline constexpr Key Coins{"Coins", Type::Int, "the coin balance"};
 inline constexpr Key Vehiclesunlocked{"Vehiclesunlocked", Type::String, "one '1'/'0' per truck: owned or not"};
 inline constexpr Key NightMode{"NightMode", Type::Int, "3 = levels are played in the night scene"};
 inline constexpr Key Controll{"Controll", Type::Int, "0 arrows, 1 steering wheel, 2 tilt"};
+inline constexpr Key DesktopControls{"DesktopControls", Type::Int, "window game's level controls: 0 keyboard / controller, 1 on-screen buttons"};
 inline constexpr Key FirstRun{"FirstRun", Type::Int, "3 once the first-run defaults were written"};
 inline constexpr Key Sea{"Sea", Type::Int, "first-run value with no reader"};
 // Prefix keys, completed by a number below.
@@ -90,7 +91,7 @@ inline std::string seconds(int levelNo) { return composite(SecondsPrefix, levelN
 inline constexpr std::string_view kFirstVehicleFlags = "1000000000";
 
 inline constexpr std::array kAll = {
-    Levelsunlocked, LevelID, TruckID, Coins, Vehiclesunlocked, NightMode, Controll, FirstRun, Sea,
+    Levelsunlocked, LevelID, TruckID, Coins, Vehiclesunlocked, NightMode, Controll, DesktopControls, FirstRun, Sea,
     TruckPrefix, EnginePrefix, SpeedPrefix, FuelPrefix, TruckColorPrefix, LevelPrefix,
     FirstPrefix, MinutesPrefix, SecondsPrefix,
     AmbientSound, Bloom, ShowFPS, ViewDistance, Overlay, AmplifyColor,

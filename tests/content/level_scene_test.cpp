@@ -7,6 +7,7 @@
 
 #include "content/level/level_route.h"
 #include "engine/collider.h"
+#include "engine/input.h"
 #include "engine/media.h"
 #include "kit/camera_switcher.h"
 #include "kit/horn.h"
@@ -255,6 +256,44 @@ TEST(LevelSceneTest, OnScreenControlsDriveTheInput) {
     fx.press("Canvas/PauseMenu/Resume");
     EXPECT_FALSE(fx.active("Canvas/PauseMenu"));
     EXPECT_EQ(fx.rt().clock().timeScale(), 1.0f);
+}
+
+// Several pointers at once: a finger on the throttle and the mouse on the right arrow both act.
+// Letting go of the arrow and pressing it again within one frame keeps steering (the press was
+// once dropped).
+TEST(LevelSceneTest, TwoPointersHoldTheThrottleAndSteerAtOnce) {
+    GameFixture fx(gameContent());
+    startLevel(fx, 1);
+    auto* input = fx.rt().findObjectOfType<InputSystem>();
+    ASSERT_NE(input, nullptr);
+    auto centre = [&](const std::string& path) {
+        const Rect r = fx.get(path).get<Button>()->rect;
+        return std::pair{r.x + r.width / 2, r.y + r.height / 2};
+    };
+    const auto [tx, ty] = centre("Canvas/MobileControls/Throttle");
+    const auto [rx, ry] = centre("Canvas/MobileControls/Arrows/Right");
+    Input& in = fx.rt().input();
+    in.contactDown(1, tx, ty);  // a finger
+    in.pointerDown(rx, ry);     // the mouse
+    fx.frames(10);
+    EXPECT_EQ(input->motorInput, 1.0f);
+    EXPECT_GT(input->steerInput, 0.9f);
+
+    in.pointerUp(rx, ry);
+    in.pointerDown(rx, ry);
+    fx.frames(1);
+    EXPECT_GT(input->steerInput, 0.5f) << "the new press is seen";
+    EXPECT_EQ(input->motorInput, 1.0f);
+    fx.frames(5);
+    EXPECT_GT(input->steerInput, 0.9f);
+
+    in.contactUp(1, tx, ty);
+    fx.frames(1);
+    EXPECT_EQ(input->motorInput, 0.0f);
+    EXPECT_GT(input->steerInput, 0.9f) << "the mouse still holds the arrow";
+    in.pointerUp(rx, ry);
+    fx.frames(1);
+    EXPECT_EQ(input->steerInput, 0.0f);
 }
 
 // A press that starts on the steering wheel steers; it once turned the free camera as well.

@@ -55,6 +55,16 @@ protected:
         }
         SDL_PushEvent(&e);
     }
+    // A key pressed and let go, then a frame.
+    void key(SDL_Keycode code) {
+        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = code;
+            SDL_PushEvent(&e);
+        }
+        rt.frame();
+    }
     void click(float x, float y) {
         mouse(SDL_MOUSEBUTTONDOWN, x, y);
         mouse(SDL_MOUSEBUTTONUP, x, y);
@@ -191,6 +201,68 @@ TEST_F(WindowInterface, DialogTakesThePointerAndAnswersOnce) {
     click(770, 650);  // "No"
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_FALSE(answers[1]);
+}
+
+// Keys: the arrows move a focus between the widgets of the top-most panel only, Enter presses
+// the focused one, Escape presses the top panel's cancel button; an open dialog takes the keys
+// (Escape answers No, Enter its focused answer, No first); driving controls are skipped.
+TEST_F(WindowInterface, KeysMoveTheFocusInTheTopPanelAndEscapePressesItsCancelButton) {
+    int quits = 0, oks = 0, closes = 0;
+    Button& quit = rt.findPath("Canvas")->createChild("Quit").add<Button>();
+    quit.rect = {100, 900, 300, 100};
+    quit.cancel = true;
+    quit.onClick.add([&] { ++quits; });
+    slider->navigable = false;  // a gauge
+    rt.frame();
+
+    key(SDLK_RIGHT);  // shows the focus on the first widget
+    key(SDLK_RETURN);
+    EXPECT_EQ(clicks, 1) << "Enter pressed the focused button";
+    key(SDLK_DOWN);  // to the toggle
+    key(SDLK_RETURN);
+    EXPECT_TRUE(toggle->isOn());
+    key(SDLK_DOWN);  // past the gauge, to Quit
+    key(SDLK_RETURN);
+    EXPECT_EQ(quits, 1);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(quits, 2) << "Escape on the screen presses its cancel button";
+
+    // A card over the screen takes the keys; the screen's cancel button beside it is left alone.
+    SceneObject& card = rt.createObject("Card");
+    Image& background = card.add<Image>();
+    background.rect = {800, 100, 700, 400};
+    background.color = {0, 0, 0, 0.8f};
+    Button& ok = card.createChild("Ok").add<Button>();
+    ok.rect = {850, 200, 250, 100};
+    ok.onClick.add([&] { ++oks; });
+    Button& close = card.createChild("Close").add<Button>();
+    close.rect = {1150, 200, 250, 100};
+    close.cancel = true;
+    close.onClick.add([&] { ++closes; });
+    rt.frame();
+    key(SDLK_LEFT);  // the card is on top: its first button takes the focus
+    key(SDLK_RETURN);
+    EXPECT_EQ(oks, 1);
+    key(SDLK_LEFT);
+    key(SDLK_DOWN);
+    key(SDLK_RETURN);
+    EXPECT_EQ(oks, 2) << "no way out of the card with the arrows";
+    EXPECT_EQ(quits, 2);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(quits, 2);
+
+    std::vector<bool> answers;
+    overlays.dialog.open = true;
+    overlays.dialog.answer = [&](bool yes) { answers.push_back(yes); };
+    rt.frame();
+    key(SDLK_ESCAPE);
+    key(SDLK_RETURN);
+    key(SDLK_RIGHT);
+    key(SDLK_RETURN);
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(oks, 2);
 }
 
 }  // namespace

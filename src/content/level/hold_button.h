@@ -1,5 +1,7 @@
-// Press and hold for an on-screen driving button: the pointer going down on the button calls
+// Press and hold for an on-screen driving button: a pointer going down on the button calls
 // one operation, every frame while it stays down another (optional), and letting go a third.
+// Each button follows its own contact, so several fingers (the mouse is one) hold several
+// buttons at once; a release and a new press within one frame are a release and a press.
 // The button's own click calls the press operation too, so a console or test press works.
 #pragma once
 
@@ -28,6 +30,8 @@ public:
 
 private:
     void call(const Call& c);
+
+    int contact_ = 0;  // serial of the contact holding the button
 };
 
 }  // namespace th::content

@@ -3,7 +3,7 @@
 //
 // Object tree (paths are stable: tests and console scripts use them):
 //   Sun                      Light (bright by day, dim and blue at night)
-//   Level                    LevelController (Levelobj = Level1..Level25)
+//   Level                    LevelController (Levelobj = Level1..Level25), WorldEdge
 //     Level<n>               inactive until the controller activates level "LevelID"
 //       Route                LevelRoute: the road the autopilot drives, refuel pads beside it
 //       Coins/Coin<i>        Item (tag "Item"), trigger sphere
@@ -48,13 +48,16 @@
 
 #include "ads/test_my_ads.h"
 #include "content/engagement/rate_prompt.h"
+#include "content/level/desktop_controls.h"
 #include "content/level/level_scene_parts.h"
 #include "content/ui/page_hook.h"
+#include "content/ui/ui_builder.h"
 #include "content/level/route_autopilot.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
 #include "engine/collider.h"
 #include "engine/media.h"
+#include "engine/prefs_store.h"
 #include "kit/autopilot.h"
 #include "level/ghost_playback.h"
 #include "level/ghost_recorder.h"
@@ -70,6 +73,8 @@
 #include "level/pause.h"
 #include "level/resultmanager.h"
 #include "level/vehicle_spawner.h"
+#include "level/world_edge.h"
+#include "progress/keys.h"
 #include "content/look/looks.h"
 
 namespace th::content {
@@ -77,6 +82,8 @@ namespace {
 
 // The collector reaches a little beyond the body, so a coin on the road meets it.
 constexpr float kCollectorMargin = 0.3f;
+// How far below the lowest ground a truck's body may sink before it has left the world.
+constexpr float kBelowGround = 5.0f;
 
 // Truck n from the kit, with the collector that picks up coins and the fuel interval of its
 // upgrades handed to the level manager.
@@ -122,6 +129,13 @@ void buildLevelScene(Runtime& rt, bool night) {
     auto& horn = controls.add<Horn>();
     // Phones show the touch controls; the autopilot (or a keyboard) switches to keyboard mode.
     input.controllType = InputType::Mobile;
+    // A desktop player drives with the keyboard or a controller unless the on-screen buttons
+    // were chosen.
+    if (rt.services().find<DesktopControls>()) {
+        const bool buttons = rt.prefs().getInt(keys::DesktopControls.name) == DesktopControls::kOnScreenButtons;
+        input.controllType = buttons ? InputType::Mobile : InputType::Keyboard;
+        input.autoSwitch = false;
+    }
     input.reverseOffSprite = "reverse_off";
     input.reverseOnSprite = "reverse_on";
 
@@ -168,6 +182,10 @@ void buildLevelScene(Runtime& rt, bool night) {
     controller.levelcompletepage = panels.complete;
     controller.levelfailpage = panels.fail;
     level::buildLevels(levels, controller, layout);
+    // Below the sea floor, or past the last row of the ground, there is nothing to land on.
+    auto& edge = levels.add<WorldEdge>();
+    edge.floorHeight = terrain->minHeight() - kBelowGround;
+    edge.halfExtent = terrain->halfExtent();
 
     level::buildScenery(rt.createObject("Scenery"), night);
 
@@ -200,6 +218,13 @@ void buildLevelScene(Runtime& rt, bool night) {
     playback.body = ghost.createChild("Body").ref();
 
     look::dressLevelScene({rt, levels, canvas, spawner});
+
+    // Keys on the desktop: the HUD and the touch controls are for driving (the arrows steer, not
+    // move between them); Escape pauses, resumes, and on a result panel leaves for the menu.
+    if (SceneObject* top = canvas.child("HUD")) ui::drivingControls(*top);
+    if (SceneObject* touch = hud.mobileControls.get()) ui::drivingControls(*touch);
+    ui::cancelButtons(rt, {"Canvas/HUD/PauseButton", "Canvas/PauseMenu/Resume", "Canvas/LevelComplete/Menu",
+                           "Canvas/LevelFail/Menu", "Canvas/OutOfFuel/Menu", "Canvas/ResumeOffer/GiveUp"});
 }
 
 }  // namespace th::content

@@ -111,6 +111,8 @@ void buildMenuScene(Runtime& runtime) {
     mainMenu.Loading = loading.ref();
 
     look::dressMenuScene(root, garage);
+    // Escape on the level map asks to quit (the panels' Close and Back buttons are their own).
+    ui::cancelButtons(runtime, {"Menu/MapBar/Quit"});
 }
 
 }  // namespace th::content

@@ -1,6 +1,7 @@
 #include "content/ui/ui_builder.h"
 
 #include "engine/log.h"
+#include "engine/runtime.h"
 
 namespace th::content::ui {
 
@@ -29,9 +30,12 @@ Image& image(SceneObject& parent, std::string name, Rect rect, std::string sprit
 }
 
 Button& button(SceneObject& parent, std::string name, Rect rect, std::string label) {
+    // A panel's Close or Back button is what Escape presses while the panel is on top.
+    const bool closes = name == "Close" || name == "Back";
     SceneObject& object = parent.createChild(std::move(name));
     Button& b = object.add<Button>();
     b.rect = rect;
+    b.cancel = closes;
     if (!label.empty()) text(object, "Label", rect, std::move(label), 28);
     return b;
 }
@@ -84,6 +88,21 @@ void onSlide(Slider& slider, Behaviour& target, std::string operation) {
     slider.onValueChanged.add([ref, operation = std::move(operation)](float value) {
         if (Behaviour* b = ref.get()) callByName(*b, operation, Arg{value});
     });
+}
+
+void cancelButtons(Runtime& runtime, std::initializer_list<std::string_view> paths) {
+    for (std::string_view path : paths) {
+        SceneObject* object = runtime.findPath(path);
+        Button* b = object ? object->get<Button>() : nullptr;
+        if (b) b->cancel = true;
+        else Log::warning("no button " + std::string(path) + " for Escape");
+    }
+}
+
+void drivingControls(SceneObject& subtree) {
+    for (const auto& component : subtree.components())
+        if (auto* widget = dynamic_cast<Widget*>(component.get())) widget->navigable = false;
+    for (const auto& child : subtree.children()) drivingControls(*child);
 }
 
 }  // namespace th::content::ui

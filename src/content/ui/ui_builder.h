@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 #include <string>
 
 #include "engine/behaviour.h"
@@ -10,13 +12,17 @@
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
 
+namespace th {
+class Runtime;
+}
+
 namespace th::content::ui {
 
 // An empty interface object (a panel or group), active unless told otherwise.
 SceneObject& panel(SceneObject& parent, std::string name, Rect rect = {0, 0, 1920, 1080}, bool active = true);
 Text& text(SceneObject& parent, std::string name, Rect rect, std::string initial = {}, float fontSize = 32);
 Image& image(SceneObject& parent, std::string name, Rect rect, std::string sprite = {}, float fill = 1.0f);
-// A button with a label child "Label".
+// A button with a label child "Label". One named "Close" or "Back" is its panel's cancel button.
 Button& button(SceneObject& parent, std::string name, Rect rect, std::string label = {});
 Slider& slider(SceneObject& parent, std::string name, Rect rect, float minValue, float maxValue, float value);
 Toggle& toggle(SceneObject& parent, std::string name, Rect rect, bool on);
@@ -28,6 +34,11 @@ void onClick(Button& button, std::function<void()> action);
 // Same for a toggle's and a slider's value: the new value is passed as the argument.
 void onToggle(Toggle& toggle, Behaviour& target, std::string operation);
 void onSlide(Slider& slider, Behaviour& target, std::string operation);
+
+// Desktop keys: Escape presses the button at each path (relative to the scene's roots) while it
+// is on top; the widgets under each subtree are driving controls and gauges the arrow keys skip.
+void cancelButtons(Runtime& runtime, std::initializer_list<std::string_view> paths);
+void drivingControls(SceneObject& subtree);
 
 // Calls a declared operation by name now; false (with a warning) when it is not declared.
 bool callByName(Behaviour& target, const std::string& operation, const Arg& argument = {});
