@@ -61,8 +61,8 @@ struct SandboxAdScreen {
 class SandboxAdWorld {
 public:
     static constexpr double kDefaultLatencySeconds = 0.5;
-    // A house video: shorter than the level's seven-second resume offer, so watching it to the end
-    // in the window still brings the truck back.
+    // A house video's length, in real time: the game's time (the resume offer's countdown among
+    // it) stands still while it plays.
     static constexpr double kVideoSeconds = 5.0;
     // Placement names as the sandbox's unityads dashboard would define them.
     static constexpr std::string_view kUnityDefaultPlacement = "video";
