@@ -119,10 +119,11 @@ std::optional<WindowGameOptions> parse(int argc, char** argv, std::string& error
 }
 
 // What the platform shows over the game now: the toast at the front of the queue (on the
-// runtime's unscaled clock, so scripted pictures are repeatable), the oldest open dialog, the
+// runtime's real frame clock, which runs on while game time stands still, so scripted pictures
+// are repeatable), the oldest open dialog, the
 // sandbox's ad on screen and its banner.
 void fillOverlays(Runtime& runtime, HeadlessPlatform& platform, ToastOverlay& toasts, desktop::OverlayState& state) {
-    if (auto text = toasts.onScreen(nanosToSeconds(runtime.clock().unscaledNow()))) state.toast.text = *text;
+    if (auto text = toasts.onScreen(nanosToSeconds(runtime.clock().realNow()))) state.toast.text = *text;
     const auto open = platform.dialogs->open();
     if (!open.empty()) {
         const DialogQueue::Open& front = open.front();

@@ -14,6 +14,7 @@ trailhaul_packages=(
   # engagement test peers: SMTP server, MQTT broker, test certificates, a desktop notification server
   python3-aiosmtpd mosquitto openssl dbus-daemon python3-dbus python3-gi
   clickhouse-server clickhouse-client  # the analytics tests' ClickHouse server and its client
+  systemd  # systemd-analyze checks the reminder units the tests write
   # the window: SDL2, OpenGL (libepoxy, Mesa with EGL), Dear ImGui, OpenAL Soft, stb, the font
   libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libgl-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
   # tests of the window: a virtual X server, keyboard input sent to it

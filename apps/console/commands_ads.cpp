@@ -22,6 +22,15 @@ T* service(ConsoleSession& s) {
 
 std::string jsonList(const std::vector<std::string>& items) { return nlohmann::json(items).dump(); }
 
+// A record's list as printed: the list itself, or, once the record has let older entries go to
+// keep its bound, {"dropped":N,"newest":[...]} so a reader sees that the list is not complete.
+template <class Json>
+std::string recordList(const Json& list, std::size_t dropped) {
+    if (dropped == 0) return list.dump();
+    nlohmann::ordered_json shown = {{"dropped", dropped}, {"newest", list}};
+    return shown.dump();
+}
+
 Reply noSandbox() { return fail("no sandbox ad networks in this run"); }
 
 // NETWORK KIND at args[from], args[from + 1].
@@ -73,7 +82,8 @@ Reply ads(ConsoleSession& s, Args args) {
     if (what == "finish" && args.size() == 1) return world->finish() ? ok() : fail("no video on screen");
     if (what == "skip" && args.size() == 1) return world->skip() ? ok() : fail("no rewarded video on screen");
     if (what == "banner" && args.size() == 1) return answer(world->bannerState());
-    if (what == "calls" && args.size() == 1) return answer(jsonList(world->calls()));
+    if (what == "calls" && args.size() == 1)
+        return answer(recordList(nlohmann::json(world->calls()), world->droppedCalls()));
     if (what == "calls" && args.size() == 2 && args[1] == "clear") {
         world->clearCalls();
         return ok();
@@ -91,9 +101,9 @@ Reply analytics(ConsoleSession& s, Args args) {
     if (!args.empty()) return usage("analytics [clear]");
     // In the order of the event's four values.
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const auto& e : record->events)
+    for (const auto& e : record->events())
         list.push_back({{"action", e.action}, {"type", e.type}, {"network", e.network}, {"placement", e.placement}});
-    return answer(list.dump());
+    return answer(recordList(list, record->dropped()));
 }
 
 Reply toasts(ConsoleSession& s, Args args) {
@@ -104,7 +114,7 @@ Reply toasts(ConsoleSession& s, Args args) {
         return ok();
     }
     if (!args.empty()) return usage("toasts [clear]");
-    return answer(jsonList(record->shown()));
+    return answer(recordList(nlohmann::json(record->shown()), record->dropped()));
 }
 
 Reply dialogs(ConsoleSession& s, Args args) {

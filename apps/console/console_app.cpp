@@ -1,6 +1,8 @@
 // The trailhaul-console program.
 #include "console/console_app.h"
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -13,11 +15,17 @@
 #include "content/game_content.h"
 #include "platform/headless_platform.h"
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/runtime.h"
 #include "engine/store_path.h"
 #include "platform/operator_settings.h"
 
 namespace th::console {
+
+namespace {
+// A bad flag, or input that is not a script: a folder, a line past the bound.
+constexpr int kUnreadableInput = 2;
+}  // namespace
 
 const char* usageText() {
     return "usage: trailhaul-console [--store PATH] [--strict] [--verbose] [--scene-set game|test] [SCRIPT]\n"
@@ -103,9 +111,37 @@ ConsoleSession::Installer installerFor(const std::string& sceneSet) {
     return {};
 }
 
+namespace {
+
+enum class LineRead { Line, End, TooLong, Unreadable };
+
+// One line of at most outside::kMaxScriptLineBytes: endless input without line breaks (/dev/zero)
+// is refused at the bound instead of filling memory, and is not mistaken for the end of a script.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return LineRead::Unreadable;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() >= outside::kMaxScriptLineBytes) return LineRead::TooLong;
+        line += char(c);
+    }
+}
+
+}  // namespace
+
 int runLines(ConsoleSession& session, std::istream& in, std::ostream& out, bool strict) {
     std::string line;
-    while (!session.ended() && std::getline(in, line)) {
+    for (std::size_t number = 1; !session.ended(); ++number) {
+        const LineRead read = readLine(in, line);
+        if (read == LineRead::End) break;
+        if (read == LineRead::TooLong) {
+            std::cerr << "trailhaul-console: line " << number << " is longer than " << outside::kMaxScriptLineBytes
+                      << " bytes: this is not a command script\n";
+            return kUnreadableInput;
+        }
         const std::string reply = session.execute(line);
         if (reply.empty()) continue;
         out << reply << '\n' << std::flush;
@@ -129,11 +165,21 @@ int consoleMain(int argc, const char* const* argv) {
     }
     std::ifstream script;
     if (!options->scriptPath.empty()) {
-        script.open(options->scriptPath);
-        if (!script) {
-            std::cerr << "trailhaul-console: cannot read " << options->scriptPath << "\n";
-            return 2;
+        // A folder opens as a stream that reads nothing: it would pass for an empty script.
+        struct stat file {};
+        if (::stat(options->scriptPath.c_str(), &file) == 0 && S_ISDIR(file.st_mode)) {
+            std::cerr << "trailhaul-console: " << outside::escapeForLog(options->scriptPath)
+                      << " is a folder, not a script file\n";
+            return kUnreadableInput;
         }
+        script.open(options->scriptPath, std::ios::binary);
+        if (!script) {
+            std::cerr << "trailhaul-console: cannot read " << outside::escapeForLog(options->scriptPath) << "\n";
+            return kUnreadableInput;
+        }
+    } else if (struct stat input {}; ::fstat(0, &input) == 0 && S_ISDIR(input.st_mode)) {
+        std::cerr << "trailhaul-console: standard input is a folder, not a script\n";
+        return kUnreadableInput;
     }
     // Standard output carries only the answers, one line per command.
     Log::setStderr(options->verbose);

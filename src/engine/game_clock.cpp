@@ -17,6 +17,9 @@ void GameClock::beginFrame(Nanos realDelta) {
         delta = std::clamp<Nanos>(realDelta, 0, 100'000'000);
     }
     ++frameCount_;
+    realDelta_ = delta;
+    realNow_ += delta;
+    if (stopped_) delta = 0;
     frameDelta_ = delta;
     unscaledNow_ += delta;
     const double scaled = double(delta) * double(timeScale_) + scaledCarry_;

@@ -48,10 +48,20 @@ public:
     // frame) already drops time beyond a few times real speed.
     static constexpr float kMaxTimeScale = 100.0f;
 
+    // Game time stands still while stopped (the application paused, a full-screen ad over the
+    // game), as a phone's game does behind another screen: frames go on, but the scaled and the
+    // unscaled clocks below (what behaviours, routines, delayed calls and physics steps see) do not
+    // move. Real time keeps running for what lives outside the game: the ad networks, toasts.
+    void setStopped(bool stopped) { stopped_ = stopped; }
+    bool stopped() const { return stopped_; }
+
     Nanos frameDelta() const { return frameDelta_; }
     Nanos scaledDelta() const { return scaledDelta_; }
     Nanos scaledNow() const { return scaledNow_; }
     Nanos unscaledNow() const { return unscaledNow_; }
+    // The frames' own time, stopped or not (simulated headless, the real clock in the window).
+    Nanos realDelta() const { return realDelta_; }
+    Nanos realNow() const { return realNow_; }
     std::int64_t frameCount() const { return frameCount_; }
 
     Nanos fixedStep() const { return fixedStep_; }
@@ -64,6 +74,9 @@ public:
 private:
     int fixedFps_ = 60;
     float timeScale_ = 1.0f;
+    bool stopped_ = false;
+    Nanos realDelta_ = 0;
+    Nanos realNow_ = 0;
     Nanos frameDelta_ = 0;
     Nanos scaledDelta_ = 0;
     Nanos scaledNow_ = 0;

@@ -18,6 +18,7 @@ inline constexpr std::size_t kMaxSettingsFileBytes = 256 * 1024;      // the ope
 inline constexpr std::size_t kMaxAssetFileBytes = 16 * 1024 * 1024;   // one file under assets/
 inline constexpr std::size_t kMaxStoredTextBytes = 64 * 1024;         // a text value written to the store
 inline constexpr std::size_t kMaxLogValueBytes = 512;                 // an outside value quoted in a log line
+inline constexpr std::size_t kMaxScriptLineBytes = 64 * 1024;         // one console command line
 
 // Nesting of arrays and objects in outside JSON.
 inline constexpr int kMaxJsonDepth = 64;

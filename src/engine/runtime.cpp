@@ -30,6 +30,9 @@ WebClient& Runtime::web() {
 
 // The frame, in the one order every part of the game relies on.
 void Runtime::frame(Nanos realDelta) {
+    bool held = applicationPaused_;
+    for (const auto& holds : timeHolds_) held = held || holds();
+    clock_.setStopped(held);
     clock_.beginFrame(realDelta);
     const std::int64_t frameNo = clock_.frameCount();
 
@@ -77,8 +80,8 @@ void Runtime::runFrames(int count) {
 }
 
 void Runtime::runSeconds(double seconds) {
-    const Nanos target = clock_.unscaledNow() + secondsToNanos(seconds);
-    while (clock_.unscaledNow() < target) frame();
+    const Nanos target = clock_.realNow() + secondsToNanos(seconds);
+    while (clock_.realNow() < target) frame();
 }
 
 void Runtime::runPendingStarts() {
@@ -121,6 +124,7 @@ void Runtime::behaviourStopped(Behaviour& b) {
 }
 
 void Runtime::setApplicationPaused(bool paused) {
+    applicationPaused_ = paused;
     std::vector<Ref<Behaviour>> listeners;
     forEachObject([&](SceneObject& object) {
         for (const auto& c : object.components())
@@ -141,6 +145,7 @@ void Runtime::shutdown() {
     routines_.clear();
     delayed_.clear();
     frameStartHooks_.clear();
+    timeHolds_.clear();
     services_.clear();
     prefs_->quit();
 }

@@ -48,13 +48,18 @@ public:
     // One frame in the engine's order (see runtime.cpp). realDelta matters only without a fixed rate.
     void frame(Nanos realDelta = 0);
     void runFrames(int count);
-    // Runs frames until at least that much unscaled time has passed.
+    // Runs frames until at least that much real frame time has passed (game time may stand still).
     void runSeconds(double seconds);
     // Steps 9 to 11 outside a frame: pending destruction, a requested scene load, the store
     // hand-off. The console uses it so `scene load` completes before it answers.
     void finishFrameNow();
-    // Application pause or resume: behaviours are told; a pause commits the store at once.
+    // Application pause or resume: behaviours are told; a pause commits the store at once. Game
+    // time stands still from the next frame until the resume.
     void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
+    // Stops game time in every frame that begins while holds() answers true: a full-screen ad
+    // covering the game. Asked on the main thread before each frame's clock advances.
+    void addGameTimeHold(std::function<bool()> holds) { timeHolds_.push_back(std::move(holds)); }
     // Quit: destroys every object with its calls and waits for the store to commit.
     void shutdown();
 
@@ -168,6 +173,8 @@ private:
     MomentList lists_[kListCount];
     std::function<void()> renderHook_;
     std::vector<std::function<void()>> frameStartHooks_;
+    std::vector<std::function<bool()>> timeHolds_;
+    bool applicationPaused_ = false;
 
     std::vector<SceneEntry> scenes_;
     std::string sceneName_;

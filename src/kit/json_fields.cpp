@@ -1,15 +1,23 @@
 // JSON member reading for the kit's data files.
 #include "kit/json_fields.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/describe.h"
+#include "engine/outside_input.h"
 
 namespace th::kit {
 
 std::optional<nlohmann::json> parseJson(const std::string& text, std::string* error) {
+    // Every asset reader comes through here. Nesting is bounded before parsing: a value nested
+    // without end would overflow the stack in the recursive code that writes values out (error
+    // messages quote them), and no data file needs more than a few levels.
+    if (outside::jsonNestingDepth(text) > outside::kMaxJsonDepth) {
+        if (error) *error = "nested deeper than " + std::to_string(outside::kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
     auto value = nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded()) {
         if (error) *error = "not valid JSON";
@@ -19,14 +27,30 @@ std::optional<nlohmann::json> parseJson(const std::string& text, std::string* er
 }
 
 std::optional<std::string> readTextFile(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (error) *error = path + " is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot read " + path;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Read in pieces up to one past the bound, so an endless or huge file costs no more than that.
+    std::string text;
+    char piece[64 * 1024];
+    while (text.size() <= outside::kMaxAssetFileBytes && in.read(piece, sizeof piece).gcount() > 0)
+        text.append(piece, std::size_t(in.gcount()));
+    if (text.size() > outside::kMaxAssetFileBytes) {
+        if (error) *error = path + " is larger than " + std::to_string(outside::kMaxAssetFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    if (in.bad()) {
+        if (error) *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    return text;
 }
 
 JsonFields::JsonFields(const nlohmann::json& object, std::string path, std::string* error)

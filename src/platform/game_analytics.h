@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bounded_record.h"
+
 namespace th {
 
 struct AdAnalyticsEvent {
@@ -28,11 +30,16 @@ public:
 class RecordingGameAnalytics : public GameAnalytics {
 public:
     void initialise() override { ++initialisations; }
-    void adEvent(const AdAnalyticsEvent& event) override { events.push_back(event); }
-    void clear() { events.clear(); }
+    void adEvent(const AdAnalyticsEvent& event) override { record_.add(event); }
+    void clear() { record_.clear(); }
+    // The newest BoundedRecord::kLimit events, oldest first.
+    const std::vector<AdAnalyticsEvent>& events() const { return record_.entries(); }
+    std::size_t dropped() const { return record_.dropped(); }
 
     int initialisations = 0;
-    std::vector<AdAnalyticsEvent> events;
+
+private:
+    BoundedRecord<AdAnalyticsEvent> record_;
 };
 
 }  // namespace th

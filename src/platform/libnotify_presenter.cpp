@@ -1,9 +1,12 @@
 #include "platform/libnotify_presenter.h"
 
+#include <fcntl.h>
 #include <libnotify/notify.h>
+#include <unistd.h>
 
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -55,8 +58,8 @@ void runOnLoop(GMainContext* context, GSourceFunc fn, gpointer data) {
 
 // A GLib main loop of our own, on which libnotify delivers the action signals.
 struct LibnotifyPresenter::Loop {
-    GMainContext* context = g_main_context_new();
-    GMainLoop* loop = g_main_loop_new(context, false);
+    GMainContext* context = nullptr;  // none when the process had too few descriptors to spare
+    GMainLoop* loop = nullptr;
     std::thread thread;
     bool ready = false;
     std::string appName;
@@ -87,13 +90,41 @@ struct LibnotifyPresenter::Loop {
             thread.join();
         }
         for (Shown* shown : pending) delete shown;
-        g_main_loop_unref(loop);
-        g_main_context_unref(context);
+        if (loop) g_main_loop_unref(loop);
+        if (context) g_main_context_unref(context);
     }
 };
 
+namespace {
+
+// GLib ends the process (g_error, a trap) when it cannot make the descriptors a main context and
+// its D-Bus connection need. At a tight descriptor limit the notifications are left off instead:
+// this many must be free when the presenter starts.
+constexpr int kDescriptorsNeeded = 8;
+
+bool descriptorsToSpare(int count) {
+    std::vector<int> taken;
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        taken.push_back(fd);
+    }
+    const bool enough = int(taken.size()) == count;
+    for (int fd : taken) ::close(fd);
+    return enough;
+}
+
+}  // namespace
+
 LibnotifyPresenter::LibnotifyPresenter(std::string appName) : loop_(std::make_unique<Loop>()) {
     loop_->appName = std::move(appName);
+    if (!descriptorsToSpare(kDescriptorsNeeded)) {
+        Log::error("push: fewer than " + std::to_string(kDescriptorsNeeded) +
+                   " file descriptors left; desktop notifications are off this run");
+        return;
+    }
+    loop_->context = g_main_context_new();
+    loop_->loop = g_main_loop_new(loop_->context, false);
     loop_->ready = notify_init(loop_->appName.c_str());
     Loop* loop = loop_.get();
     loop_->thread = std::thread([loop] {

@@ -24,6 +24,13 @@ struct LocalReminder {
     std::string openOnTap = "main";  // the game's main entry
 };
 
+// What became of every reminder handed over so far.
+enum class ReminderHandOver {
+    Pending,    // some are still being installed
+    Installed,  // all of them are the platform's now
+    Failed,     // one failed; it and every later one are not scheduled
+};
+
 // Found through runtime().services().find<ReminderScheduler>(); absent means the platform has no
 // local notifications, which fails the first hand-over.
 class ReminderScheduler {
@@ -33,6 +40,11 @@ public:
     // after one fails, every later one is dropped (and logged), as on a platform without the
     // service.
     virtual void schedule(const LocalReminder& reminder) = 0;
+    // Asked on the main thread, so the caller can record the schedule as made only once it is.
+    virtual ReminderHandOver handOver() const { return ReminderHandOver::Installed; }
+    // Quitting: waits (a bounded time of the scheduler's choosing) for the reminders still being
+    // installed, then answers as handOver().
+    virtual ReminderHandOver settle() { return handOver(); }
 };
 
 // Headless console and tests: keeps what it was given, in order.

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace th {
 
@@ -13,6 +14,15 @@ struct MailMessage {
     std::string subject;
     std::string body;
 };
+
+// A header value as it is sent: settings and scene texts may hold line breaks (which would start
+// a new header) or other control characters; each becomes a blank.
+inline std::string mailHeaderValue(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = ' ';
+    return out;
+}
 
 struct MailOutcome {
     bool sent = false;

@@ -67,8 +67,11 @@ void SandboxAdWorld::attach(Runtime& runtime) {
     google_ = std::make_unique<Google>(*this);
     iron_ = std::make_unique<Iron>(*this);
     unity_ = std::make_unique<Unity>(*this);
-    now_ = runtime.clock().unscaledNow();
-    runtime.addFrameStartHook([this, &runtime] { advanceTo(runtime.clock().unscaledNow()); });
+    // The networks and their videos live outside the game: they run on real time, and a full-screen
+    // ad stops the game's time while it is on screen, as the ad's own screen does on a phone.
+    now_ = runtime.clock().realNow();
+    runtime.addFrameStartHook([this, &runtime] { advanceTo(runtime.clock().realNow()); });
+    runtime.addGameTimeHold([this] { return screen_.has_value(); });
 }
 
 GoogleAdsClient& SandboxAdWorld::googleads() { return *google_; }
@@ -100,7 +103,7 @@ bool SandboxAdWorld::ready(AdNetwork network, AdKind kind) const {
 std::string SandboxAdWorld::bannerState() const { return google_->bannerState(); }
 
 void SandboxAdWorld::record(AdNetwork network, std::string_view operation) {
-    calls_.push_back(std::string(adNetworkName(network)) + "." + std::string(operation));
+    calls_.add(std::string(adNetworkName(network)) + "." + std::string(operation));
 }
 
 void SandboxAdWorld::after(Nanos delay, std::function<void()> complete) {

@@ -5,7 +5,8 @@
 // raised on the world's own thread. The desktop game uses it, the console drives it (`ads ...`),
 // and the tests script it.
 //
-// Time is the runtime's unscaled simulated time: at the start of every frame the world catches up
+// Time is the runtime's real frame time (simulated headless), which runs on while the game's time
+// stands still; a full-screen ad on screen holds the game's time. At the start of every frame the world catches up
 // (due loads complete, a rewarded video that has played its length ends) and waits until its
 // thread has raised everything due, so what the handlers post reaches that frame's drain of the
 // main-thread queue. The world's own waiting is in-process only, never on a network.
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "engine/game_clock.h"
+#include "platform/bounded_record.h"
 #include "platform/ad_network_clients.h"
 
 namespace th {
@@ -59,8 +61,8 @@ struct SandboxAdScreen {
 class SandboxAdWorld {
 public:
     static constexpr double kDefaultLatencySeconds = 0.5;
-    // A house video: shorter than the level's seven-second resume offer, so watching it to the end
-    // in the window still brings the truck back.
+    // A house video's length, in real time: the game's time (the resume offer's countdown among
+    // it) stands still while it plays.
     static constexpr double kVideoSeconds = 5.0;
     // Placement names as the sandbox's unityads dashboard would define them.
     static constexpr std::string_view kUnityDefaultPlacement = "video";
@@ -99,8 +101,10 @@ public:
     std::string bannerState() const;
     // Whether the banner created last is on screen (what the window draws).
     bool bannerShown() const { return ready(AdNetwork::googleads, AdKind::banner); }
-    // Client operations asked since the last clear, as NETWORK.OPERATION.
-    const std::vector<std::string>& calls() const { return calls_; }
+    // Client operations asked since the last clear, as NETWORK.OPERATION: the newest
+    // BoundedRecord::kLimit of them, oldest first.
+    const std::vector<std::string>& calls() const { return calls_.entries(); }
+    std::size_t droppedCalls() const { return calls_.dropped(); }
     void clearCalls() { calls_.clear(); }
 
     // Catches up with the simulated time now and waits until every event due is raised.
@@ -151,7 +155,7 @@ private:
     std::optional<SandboxAdScreen> screen_;
     std::function<void(Ending)> screenEnd_;
     Nanos screenEndsAt_ = 0;
-    std::vector<std::string> calls_;
+    BoundedRecord<std::string> calls_;
 
     // The world's thread and its queue of events to raise.
     std::mutex mutex_;

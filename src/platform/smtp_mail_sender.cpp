@@ -15,12 +15,7 @@ namespace th {
 
 namespace {
 
-// Header values come from settings and scene texts: a line break would start a new header.
-std::string headerValue(std::string_view text) {
-    std::string out;
-    for (char c : text) out += (c == '\r' || c == '\n') ? ' ' : c;
-    return out;
-}
+std::string headerValue(std::string_view text) { return mailHeaderValue(text); }
 
 std::string rfc5322Date() {
     std::time_t now = std::time(nullptr);

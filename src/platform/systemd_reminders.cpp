@@ -1,10 +1,15 @@
 #include "platform/systemd_reminders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <set>
 
 #include "engine/log.h"
 #include "engine/user_folders.h"
@@ -16,17 +21,53 @@ namespace th {
 
 namespace {
 
+// Unit files are UTF-8 text, one setting a line: a control character (NUL included, which systemd
+// refuses outright) or a byte that is not UTF-8 would make systemd reject the unit. Each becomes a
+// blank, or '?' for a stray byte; the reminder's words stay as they are.
+std::string unitSafe(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += (c < 0x20 || c == 0x7f) ? ' ' : char(c);
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c <= 0xdf ? 2 : 0;
+        bool valid = length > 0 && i + length <= text.size() && length <= 4 && c < 0xf5;
+        unsigned codePoint = length == 2 ? c & 0x1fu : length == 3 ? c & 0x0fu : c & 0x07u;
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xc0) == 0x80;
+            codePoint = (codePoint << 6) | (next & 0x3fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+        if (valid && ((length == 3 && (codePoint < 0x800 || (codePoint >= 0xd800 && codePoint <= 0xdfff))) ||
+                      (length == 4 && (codePoint < 0x10000 || codePoint > 0x10ffff))))
+            valid = false;
+        if (!valid) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (codePoint >= 0x80 && codePoint <= 0x9f) out += ' ';  // C1 controls
+        else out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 // One word of an ExecStart= line: quoted, with systemd's escapes, and '%' / '$' doubled so no
 // specifier or variable is expanded from the reminder's text.
 std::string execWord(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : unitSafe(text)) {
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '%': out += "%%"; break;
             case '$': out += "$$"; break;
-            case '\n': case '\r': case '\t': out += ' '; break;
             default: out += c;
         }
     }
@@ -36,12 +77,48 @@ std::string execWord(std::string_view text) {
 // Description= is one line; specifiers there are expanded too.
 std::string descriptionText(std::string_view text) {
     std::string out;
-    for (char c : text) {
+    for (char c : unitSafe(text)) {
         if (c == '%') out += "%%";
-        else out += (c == '\n' || c == '\r') ? ' ' : c;
+        else out += c;
     }
     return out;
 }
+
+// Written whole or not at all: a start killed while writing leaves at most a ".tmp" file, never
+// an empty or cut unit under the real name. The reason on failure.
+std::string writeUnitFile(const fs::path& path, const std::string& text) {
+    const std::string temporary = path.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot write " + temporary + ": " + std::strerror(errno);
+    std::size_t written = 0;
+    int error = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        written += std::size_t(n);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temporary.c_str());
+        return "cannot write " + path.string() + ": " + std::strerror(error);
+    }
+    return {};
+}
+
+void syncFolder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+constexpr std::string_view kUnitPrefix = "trailhaul-reminder-";
 
 std::string utcCalendar(long long unixSeconds) {
     const std::time_t t = std::time_t(unixSeconds);
@@ -61,7 +138,7 @@ SystemdReminders::SystemdReminders(SystemdReminderSettings settings) : settings_
 SystemdReminders::~SystemdReminders() {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        beginQuit();
     }
     wake_.notify_all();
     worker_.join();
@@ -81,6 +158,39 @@ void SystemdReminders::schedule(const LocalReminder& reminder) {
         jobs_.push_back({reminder, due});
     }
     wake_.notify_one();
+}
+
+ReminderHandOver SystemdReminders::handOver() const {
+    std::lock_guard lock(mutex_);
+    if (failed_) return ReminderHandOver::Failed;
+    return jobs_.empty() && !busy_ && !unfinished_ ? ReminderHandOver::Installed : ReminderHandOver::Pending;
+}
+
+void SystemdReminders::beginQuit() {
+    if (stopping_) return;
+    stopping_ = true;
+    giveUpAt_ = (std::chrono::steady_clock::now() + settings_.exitWait).time_since_epoch().count();
+}
+
+ReminderHandOver SystemdReminders::settle() {
+    {
+        std::unique_lock lock(mutex_);
+        beginQuit();
+        const auto until = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(giveUpAt_.load()));
+        // A little past the give-up moment: the worker notices it, kills what runs and drops the rest.
+        idle_.wait_until(lock, until + std::chrono::milliseconds(200), [&] { return (jobs_.empty() && !busy_) || failed_; });
+    }
+    wake_.notify_all();
+    return handOver();
+}
+
+bool SystemdReminders::givingUp() const {
+    return std::chrono::steady_clock::now().time_since_epoch().count() >= giveUpAt_.load();
+}
+
+int SystemdReminders::systemctl(std::vector<std::string> args) {
+    args.insert(args.begin(), {settings_.systemctl, "--user"});
+    return runProgramAndWait(args, settings_.systemctlTimeout, [this] { return givingUp(); });
 }
 
 void SystemdReminders::waitIdle() {
@@ -135,14 +245,56 @@ void SystemdReminders::run() {
                 Log::warning("reminders: reminder " + std::to_string(job.reminder.id) + " dropped after an earlier failure");
                 continue;
             }
+            if (stopping_ && givingUp()) {
+                dropOnQuit(jobs_.size() + 1);
+                jobs_.clear();
+                continue;
+            }
+        }
+        if (!leftoversChecked_) {
+            leftoversChecked_ = true;
+            removeLeftovers();
         }
         const std::string error = install(job);
         if (!error.empty()) {
-            Log::error("reminders: cannot schedule reminder " + std::to_string(job.reminder.id) + ": " + error);
             std::lock_guard lock(mutex_);
+            if (stopping_ && givingUp()) {  // cut short by quitting, not refused
+                dropOnQuit(jobs_.size() + 1);
+                jobs_.clear();
+                continue;
+            }
+            Log::error("reminders: cannot schedule reminder " + std::to_string(job.reminder.id) + ": " + error);
             failed_ = true;
         }
     }
+}
+
+void SystemdReminders::dropOnQuit(std::size_t count) {
+    unfinished_ = true;
+    Log::warning("reminders: quitting before " + std::to_string(count) +
+                 " reminders were installed; the next start makes the schedule again");
+}
+
+void SystemdReminders::removeLeftovers() {
+    const fs::path dir(settings_.unitDir);
+    std::error_code ec;
+    std::vector<fs::path> files;
+    std::set<std::string> timers;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kUnitPrefix)) continue;
+        files.push_back(entry.path());
+        if (name.ends_with(".timer")) timers.insert(name);
+    }
+    if (files.empty()) return;
+    if (!timers.empty()) {
+        std::vector<std::string> args{"disable", "--now"};
+        args.insert(args.end(), timers.begin(), timers.end());
+        systemctl(args);  // without a service manager there is nothing enabled to undo
+    }
+    for (const std::string& timer : timers) fs::remove(dir / "timers.target.wants" / timer, ec);
+    for (const fs::path& file : files) fs::remove(file, ec);
+    Log::info("reminders: removed " + std::to_string(timers.size()) + " reminders of an unfinished schedule");
 }
 
 std::string SystemdReminders::install(const Job& job) {
@@ -153,20 +305,28 @@ std::string SystemdReminders::install(const Job& job) {
     if (ec) return "cannot create " + dir.string() + ": " + ec.message();
     const fs::path timer = dir / (name + ".timer");
     const fs::path service = dir / (name + ".service");
-    {
-        std::ofstream(service) << serviceText(job.reminder);
-        std::ofstream(timer) << timerText(job.reminder, job.dueUnixSeconds);
+    // The service first: the timer names it.
+    std::string error = writeUnitFile(service, serviceText(job.reminder));
+    if (error.empty()) error = writeUnitFile(timer, timerText(job.reminder, job.dueUnixSeconds));
+    if (!error.empty()) {
+        fs::remove(service, ec);
+        return error;
     }
-    if (!fs::exists(timer) || !fs::exists(service)) return "cannot write the unit files in " + dir.string();
-    const bool enabled = runProgramAndWait({settings_.systemctl, "--user", "daemon-reload"}) == 0 &&
-                         runProgramAndWait({settings_.systemctl, "--user", "enable", "--now", name + ".timer"}) == 0;
-    if (enabled) {
+    syncFolder(dir);
+    int status = systemctl({"daemon-reload"});
+    if (status == 0) status = systemctl({"enable", "--now", name + ".timer"});
+    if (status == 0) {
         Log::info("reminders: " + name + " due " + utcCalendar(job.dueUnixSeconds));
         return {};
     }
-    // No user service manager (a container, a CI machine): leave nothing half-installed.
+    // No user service manager (a container, a CI machine), or one that did not answer in time:
+    // leave nothing half-installed.
+    fs::remove(dir / "timers.target.wants" / (name + ".timer"), ec);
     fs::remove(timer, ec);
     fs::remove(service, ec);
+    if (status == kProgramKilled)
+        return "systemctl --user did not answer within " +
+               std::to_string(settings_.systemctlTimeout.count()) + " ms and was stopped";
     return "systemctl --user could not enable " + name + ".timer";
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bounded_record.h"
+
 namespace th {
 
 // Found through runtime().services().find<ToastService>(); absent means the game has no toast
@@ -23,12 +25,14 @@ public:
 // Headless: every text asked for since the last clear, in order (the console's `toasts`).
 class RecordedToasts : public ToastService {
 public:
-    void show(const std::string& text) override { shown_.push_back(text); }
-    const std::vector<std::string>& shown() const { return shown_; }
+    void show(const std::string& text) override { shown_.add(text); }
+    // The newest BoundedRecord::kLimit texts, oldest first.
+    const std::vector<std::string>& shown() const { return shown_.entries(); }
+    std::size_t dropped() const { return shown_.dropped(); }
     void clear() { shown_.clear(); }
 
 private:
-    std::vector<std::string> shown_;
+    BoundedRecord<std::string> shown_;
 };
 
 // The desktop window's overlay: toasts are queued and each stays on screen for kShortSeconds

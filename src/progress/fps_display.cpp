@@ -25,8 +25,9 @@ int FPSDisplay::fontSize(int screenHeight) { return screenHeight * 2 / 60; }
 void FPSDisplay::onCreate() { setEnabled(keys::isOn(prefs().getInt(keys::ShowFPS.name))); }
 
 void FPSDisplay::onUpdate() {
-    // Unscaled: the read-out measures frames, also while the game is paused (time scale 0).
-    const float frame = float(nanosToSeconds(clock().frameDelta()));
+    // Real frame time: the read-out measures frames, also while the game is paused (time scale 0)
+    // or its time stands still.
+    const float frame = float(nanosToSeconds(clock().realDelta()));
     deltaTime += (frame - deltaTime) * 0.1f;
 }
 

@@ -34,7 +34,9 @@ Routine MailHandler::SendMyMail(std::string bodymsg) {
     // The count is read now, a second after the button, as the subject is composed.
     MailMessage message{mailbox, mailbox, product + " Review : " + std::to_string(RateManager::RateCountt),
                         std::move(bodymsg)};
-    lastMail = message;
+    // What the server is sent: the headers as the sender writes them.
+    lastMail = MailMessage{mailHeaderValue(message.from), mailHeaderValue(message.to), mailHeaderValue(message.subject),
+                           message.body};
     if (!sender) {
         Log::error("MailHandler: no mail service; the feedback mail was not sent");
         co_return;

@@ -18,15 +18,38 @@ void ManageNotifications::describe(TypeBuilder<ManageNotifications>& b) {
 }
 
 void ManageNotifications::ScheduleCustom() {
-    if (prefs().has(keys::notificationDone.name)) return;
-    // Stored first: a failed hand-over is never retried by a later start.
-    prefs().setString(keys::notificationDone.name, "done");
+    if (prefs().has(keys::notificationDone.name) || recording_) return;
     if (!runtime().services().find<ReminderScheduler>()) {
-        // A platform without local notifications: the first hand-over fails, the rest never come.
+        // A platform without local notifications: the first hand-over fails, the rest never come,
+        // and no later start tries again.
+        prefs().setString(keys::notificationDone.name, "done");
         Log::error("reminders: no local-notification service; the reminder schedule was not made");
         return;
     }
     for (int hours : kScheduleHours) ScheduleCustom(hours);
+    // The marker waits for the platform: a start killed while the reminders are being installed
+    // leaves it unwritten, so the next start makes the whole schedule again (the platform
+    // replaces what the killed one left). A refused hand-over is not retried.
+    recording_ = true;
+    startRoutine(recordWhenHandedOver());
+}
+
+void ManageNotifications::onDestroy() {
+    if (!recording_) return;
+    ReminderScheduler* scheduler = runtime().services().find<ReminderScheduler>();
+    if (!scheduler || scheduler->settle() != ReminderHandOver::Pending)
+        prefs().setString(keys::notificationDone.name, "done");
+    recording_ = false;
+}
+
+Routine ManageNotifications::recordWhenHandedOver() {
+    for (;;) {
+        const ReminderScheduler* scheduler = runtime().services().find<ReminderScheduler>();
+        if (!scheduler || scheduler->handOver() != ReminderHandOver::Pending) break;
+        co_await NextFrame{};
+    }
+    prefs().setString(keys::notificationDone.name, "done");
+    recording_ = false;
 }
 
 void ManageNotifications::ScheduleCustom(int numm) {

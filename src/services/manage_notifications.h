@@ -31,11 +31,19 @@ public:
     };
 
     void onStart() override { ScheduleCustom(); }
+    // Quitting while the reminders are still being installed: waits for them (bounded by the
+    // platform) so a schedule finished by then is recorded.
+    void onDestroy() override;
 
     // The whole schedule, unless the marker exists.
     void ScheduleCustom();
     // One reminder numm hours ahead.
     void ScheduleCustom(int numm);
+
+private:
+    // Stores the marker once every reminder is the platform's (or one was refused).
+    Routine recordWhenHandedOver();
+    bool recording_ = false;  // a schedule is being handed over
 };
 
 }  // namespace th

@@ -62,6 +62,8 @@ void RateManager::OnSubmitRate() {
 
 void RateManager::CloseRate() {
     if (SceneObject* popup = Rateobjj.get()) popup->setActive(false);
+    // A low rating hid the star panel; the next opening of the popup must have stars to press.
+    if (SceneObject* holder = RateHolder.get()) holder->setActive(true);
     if (prefs().getString(keys::rated.name) == "true") return;
     if (RateCountt == 0) return;
     sendFeedback("Skipped \n Rated stars : " + std::to_string(RateCountt));

@@ -2,6 +2,8 @@
 // and the private fields reached by get and set.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "console/console_app.h"
 #include "console/console_session.h"
 #include "support/game_fixture.h"
@@ -111,6 +113,29 @@ TEST_F(AdConsoleTest, RecordsOutliveARestartWhileTheNetworksStartAfresh) {
     EXPECT_EQ(run("restart"), "ok");
     EXPECT_EQ(run("ads ready unityads rewarded"), "false");
     EXPECT_EQ(run("toasts"), "[\"Reward Ad Done Coins_reward\",\"Coins Rewarded\"]");
+}
+
+// A long session keeps only the newest entries of each record, and says how many it let go.
+TEST_F(AdConsoleTest, RecordsKeepTheNewestEntriesAndCountTheDropped) {
+    for (int i = 0; i < 1005; ++i) ASSERT_EQ(run("call MyToast MyShowToastMethod t" + std::to_string(i)), "ok");
+    const auto toasts = nlohmann::json::parse(run("toasts"));
+    EXPECT_EQ(toasts["dropped"], 5);
+    ASSERT_EQ(toasts["newest"].size(), 1000u);
+    EXPECT_EQ(toasts["newest"].front(), "t5");
+    EXPECT_EQ(toasts["newest"].back(), "t1004");
+    EXPECT_EQ(run("toasts clear"), "ok");
+    EXPECT_EQ(run("toasts"), "[]");
+
+    for (int i = 0; i < 510; ++i) {
+        ASSERT_EQ(run("app pause"), "ok");
+        ASSERT_EQ(run("app resume"), "ok");
+    }
+    const auto calls = nlohmann::json::parse(run("ads calls"));
+    EXPECT_EQ(calls["dropped"], 20);
+    ASSERT_EQ(calls["newest"].size(), 1000u);
+    EXPECT_EQ(calls["newest"].back(), "ironsrcads.resume");
+    EXPECT_EQ(run("ads calls clear"), "ok");
+    EXPECT_EQ(run("ads calls"), "[]");
 }
 
 }  // namespace

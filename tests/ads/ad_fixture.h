@@ -25,7 +25,7 @@ public:
     SandboxAdWorld& world() { return *platform->ads; }
     AdData& ad() { return *AdData::mee; }
     const std::vector<std::string>& toasts() const { return platform->toasts->shown(); }
-    const std::vector<AdAnalyticsEvent>& analytics() const { return platform->analytics->events; }
+    const std::vector<AdAnalyticsEvent>& analytics() const { return platform->analytics->events(); }
     const std::vector<std::string>& calls() { return world().calls(); }
 
     // Boots the first scene (the policy registers) and opens the menu, as the game does.

@@ -21,6 +21,11 @@ protected:
         ads.ad().Show_Ad(0.5f, page);
         ads.seconds(0.55);
     }
+    // The player closes the ad the turn showed: the game's time stands still while it is on screen.
+    void requestAndClose(const std::string& page = "LC") {
+        request(page);
+        if (ads.world().close()) ads.frames(1);
+    }
     bool discountOpen() { return ads.game().active("Map/Discount"); }
 
     AdFixture ads;
@@ -224,7 +229,7 @@ TEST_P(RotationTest, TwelveTurns) {
     std::string asked;
     for (int turn = 1; turn <= 12; ++turn) {
         const std::size_t iron = log("CCount %2-"), google = log("CCount %3 -"), unity = log(" --displaying unity ad- ");
-        request();
+        requestAndClose();
         ASSERT_EQ(ads.ad().turnCount(), turn);
         const int changed = int(log("CCount %2-") - iron) + int(log("CCount %3 -") - google) +
                             int(log(" --displaying unity ad- ") - unity);
@@ -261,7 +266,7 @@ TEST_F(AdPolicyTest, ReRequestAfterTheFirstTurnAndEveryIronTurnOnly) {
     for (const Step& step : steps) {
         AdData::ironsrcads = step.iron;
         ads.world().clearCalls();
-        request();
+        requestAndClose();
         const long byTurn = creates();  // the google turn's own fallback request, if any
         ads.seconds(AdData::AddDelay + 0.05);
         EXPECT_EQ(creates() - byTurn, step.reRequests) << "turn " << ads.ad().turnCount();

@@ -12,6 +12,7 @@
 #include "engine/prefs_store.h"
 #include "support/child_environment.h"
 #include "support/game_fixture.h"
+#include "support/program_run.h"
 
 namespace th::test {
 namespace {
@@ -202,6 +203,34 @@ TEST(ConsoleBinary, FlagsHelpAndBadArguments) {
         ConsoleProcess console(bad);
         EXPECT_TRUE(console.readAll().empty());
         EXPECT_EQ(console.wait(), 2) << bad.front();
+    }
+}
+
+// Input that is not a script (a folder given as the script or on standard input, endless bytes
+// without a line break from /dev/zero) is an error with status 2 and a line saying why, never a
+// quiet end as if the script were over.
+TEST(ConsoleBinary, InputThatIsNotAScriptIsAnError) {
+    TempDir dir;
+    const std::string store = dir.file("s.sqlite");
+    const std::string console = TRAILHAUL_CONSOLE_BIN;
+    std::filesystem::create_directory(dir.file("scripts"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{console, "--scene-set", "test", "--store", store, dir.file("scripts")}, "is a folder, not a script file"},
+        {{"/bin/sh", "-c", "exec \"$0\" --scene-set test --store \"$1\" < \"$2\"", console, store, dir.file("scripts")},
+         "standard input is a folder"},
+        {{"/bin/sh", "-c", "exec \"$0\" --scene-set test --store \"$1\" < /dev/zero", console, store},
+         "line 1 is longer than 65536 bytes"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> args(c.args.begin() + 1, c.args.end());
+        const ProgramRunWithErrors run = runProgramLimited(c.args.front(), dir, args, {});
+        EXPECT_EQ(run.status, 2) << c.says << run.errors;
+        EXPECT_EQ(run.output, "") << c.says;
+        EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
     }
 }
 

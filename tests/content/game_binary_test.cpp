@@ -2,18 +2,25 @@
 // store it leaves behind read back by the next run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "content/level/level_layout.h"
 #include "content/menu/menu_data.h"
 #include "kit/assets.h"
+#include "engine/prefs_store.h"
+#include "support/child_environment.h"
 #include "support/game_fixture.h"
 #include "support/program_run.h"
 
@@ -128,6 +135,86 @@ TEST(GameBinaryTest, RemindersAreInstalledInTheChildsOwnConfigFolder) {
     lines = calls();
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) EXPECT_EQ(line.rfind(named.path().string() + " --user ", 0), 0u) << line;
+}
+
+// Killing the first start while it installs the reminders loses none: each kill is followed by a
+// normal start, which makes the whole schedule again in place of what the killed one left, so
+// every time the folder holds exactly thirteen complete, enabled reminders and the store records
+// the schedule as made. The stand-in systemctl is slow enough for the kills to land mid-way and
+// enables a timer as systemd does (a link in timers.target.wants).
+TEST(GameBinaryTest, KillingTheFirstStartLosesNoReminders) {
+    TempDir dir;
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "systemctl") << "#!/bin/sh\n"
+                                        "sleep 0.03\n"
+                                        "wants=\"$XDG_CONFIG_HOME/systemd/user/timers.target.wants\"\n"
+                                        "case \"$2\" in\n"
+                                        "  enable) shift 3; mkdir -p \"$wants\"; for u; do ln -sf \"../$u\" \"$wants/$u\"; done;;\n"
+                                        "  disable) shift 3; for u; do rm -f \"$wants/$u\"; done;;\n"
+                                        "esac\n";
+    ::chmod((bin / "systemctl").c_str(), 0755);
+    const std::string path = "PATH=" + bin.string() + ":" + std::getenv("PATH");
+    const std::filesystem::path units = childUserRoot(dir) / "config" / "systemd" / "user";
+
+    const auto timerCount = [&] {
+        int count = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(units, ec)) count += e.path().extension() == ".timer";
+        return count;
+    };
+    int caughtMidway = 0;
+    for (const int killAfterMs : {150, 400, 700, 1000}) {
+        SCOPED_TRACE(killAfterMs);
+        const std::string store = dir.file("store-" + std::to_string(killAfterMs) + ".sqlite");
+        std::filesystem::remove_all(units);
+        {
+            const ChildEnvironment environment(childUserRoot(dir), {path});
+            std::vector<std::string> words{TRAILHAUL_RUN_BIN, "--headless", "--store", store};
+            std::vector<char*> argv;
+            for (auto& w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const int devNull = ::open("/dev/null", O_RDWR);
+                ::dup2(devNull, 0);
+                ::dup2(devNull, 1);
+                ::dup2(devNull, 2);
+                ::execve(argv[0], argv.data(), environment.envp());
+                ::_exit(127);
+            }
+            ASSERT_GT(pid, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a systemctl it left behind ends
+        const int left = timerCount();
+        caughtMidway += left > 0 && left < 13;
+        ASSERT_EQ(runProgram(TRAILHAUL_RUN_BIN, dir, {"--headless", "--store", store}, {path}).status, 0);
+
+        std::set<std::string> timers, services;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(units, ec)) {
+            const std::string name = e.path().filename().string();
+            if (!e.is_regular_file()) continue;
+            EXPECT_GT(e.file_size(), 0u) << name;
+            if (e.path().extension() == ".timer") timers.insert(e.path().stem().string());
+            else if (e.path().extension() == ".service") services.insert(e.path().stem().string());
+            else ADD_FAILURE() << "left over: " << name;
+        }
+        EXPECT_EQ(timers.size(), 13u);
+        EXPECT_EQ(services, timers);
+        std::size_t enabled = 0;
+        for (const auto& e : std::filesystem::directory_iterator(units / "timers.target.wants", ec)) {
+            EXPECT_TRUE(timers.count(e.path().stem().string())) << "enabled without its unit: " << e.path();
+            ++enabled;
+        }
+        EXPECT_EQ(enabled, 13u);
+        EXPECT_EQ(PrefsStore::open(store)->getString("notificationDone"), "done");
+    }
+    // Otherwise no kill landed while the reminders were being installed, and the test proved nothing.
+    EXPECT_GT(caughtMidway, 0);
 }
 
 TEST(GameBinaryTest, ABadFlagIsAUsageError) {

@@ -169,6 +169,22 @@ TEST(StoreTrouble, NoFileHandlesLeftLeavesTheStoreInPlaceForTheNextStart) {
     EXPECT_TRUE(movedAside(dir.path()).empty());
 }
 
+// One descriptor more than the store needs: the desktop notifications cannot have their GLib loop.
+// GLib would end the process with a trap (GLib-ERROR "Creating pipes for GWakeup", status 133);
+// the game leaves the notifications off with a line and ends as a run does, with its result line.
+TEST(StoreTrouble, AtTheDescriptorLimitTheGameEndsWithAResult) {
+    TempDir dir;
+    const std::string store = dir.file("prefs.sqlite");
+    ChildLimits limits;
+    limits.openFiles = 6;
+    limits.environment = {"UBSAN_OPTIONS=halt_on_error=0"};
+    const ProgramRunWithErrors starved = runGame(dir, store, limits);
+    EXPECT_TRUE(starved.status == 1 || starved.status == kStoreNotSaved) << starved.status << starved.errors;
+    EXPECT_NE(starved.output.find("result: "), std::string::npos) << starved.output;
+    EXPECT_EQ(starved.errors.find("GLib-ERROR"), std::string::npos) << starved.errors;
+    EXPECT_NE(starved.errors.find("desktop notifications are off this run"), std::string::npos) << starved.errors;
+}
+
 // Without --verbose the store's error lines still reach standard error, and `quit` says how many
 // changed keys the file did not get.
 TEST(StoreTrouble, TheConsoleSaysWhenTheStoreCouldNotSave) {

@@ -133,6 +133,42 @@ TEST_F(RatePromptTest, ReopenedAndClosedWithoutANewChoiceReportsTheEarlierCount)
     EXPECT_EQ(mail[1].body(), "Skipped \n Rated stars : 1");
 }
 
+// After a low rating hid the stars, the next opening of the popup can be answered again.
+TEST_F(RatePromptTest, ReopenedAfterALowRatingShowsTheStarsAgain) {
+    open();
+    star(1);
+    submit();
+    EXPECT_FALSE(game_->active("Canvas/Rating/Popup/Stars"));
+    close();
+    open();
+    EXPECT_TRUE(game_->active("Canvas/Rating/Popup/Stars"));
+    star(4);
+    submit();
+    EXPECT_EQ(scene_.links->opened.size(), 1u);
+    EXPECT_EQ(game_->prefs().getString("rated"), "true");
+}
+
+// `mail last` and the server see the same subject: a line break in the product name cannot start
+// a header of its own, and the record shows the blank the sender wrote in its place.
+TEST(RatePromptMail, TheRecordedSubjectIsTheOneSent) {
+    SmtpPeer peer;
+    RateScene scene;
+    scene.smtp = smtpSettingsFor(peer.port(), peer.caFile());
+    scene.productName = "Trail\r\nBcc: other@example.test\x01";
+    GameFixture game(scene.installer());
+    game.prefs().setString("rated", "false");
+    game.get("Canvas/Rating/Popup").setActive(true);
+    game.press("Canvas/Rating/Popup/Stars/Star1");
+    game.press("Canvas/Rating/Popup/Close");
+    ASSERT_TRUE(pumpUntil(game, [&] { return game.logCount("success") >= 1; }, 15000));
+    const auto mail = peer.waitForMail(1, 5000);
+    ASSERT_EQ(mail.size(), 1u);
+    ASSERT_TRUE(MailHandler::lastMail.has_value());
+    EXPECT_EQ(MailHandler::lastMail->subject, "Trail  Bcc: other@example.test  Review : 2");
+    EXPECT_EQ(mail[0].header("Subject"), MailHandler::lastMail->subject);
+    EXPECT_EQ(mail[0].rcptTo, std::vector<std::string>{"feedback@example.test"});
+}
+
 TEST_F(RatePromptTest, TimeScaleZeroHoldsTheMail) {
     open();
     star(2);

@@ -43,13 +43,14 @@ inline bool pumpUntil(GameFixture& game, const std::function<bool()>& done, int 
 struct RateScene {
     std::shared_ptr<RecordingLinkOpener> links = std::make_shared<RecordingLinkOpener>();
     SmtpSettings smtp;
+    std::string productName = "Trailhaul";
 
     GameFixture::Installer installer() {
         return [this](Runtime& rt) {
             registerTypes<RateManager, MailHandler>();
             rt.services().provide<LinkOpener>(links);
             auto settings = std::make_shared<OperatorSettings>();
-            settings->productName = "Trailhaul";
+            settings->productName = productName;
             settings->packageId = "com.trailhaul.offroad";
             rt.services().provide(settings);
             rt.services().provide<MailSender>(std::make_shared<SmtpMailSender>(smtp, rt.mainThread()));

@@ -1,6 +1,7 @@
 // Local reminders: the one-time schedule, its draws, and the systemd user timers it becomes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -10,12 +11,14 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/operator_settings.h"
 #include "platform/systemd_reminders.h"
 #include "services/manage_notifications.h"
 #include "support/file_text.h"
 #include "support/game_fixture.h"
+#include "support/program_run.h"
 
 namespace th::test {
 namespace {
@@ -90,6 +93,41 @@ TEST(ManageNotifications, MessageDrawsNeverReachTheSixthText) {
     std::set<std::string> seen;
     for (const auto& r : scene.recorded().scheduled) seen.insert(r.message);
     EXPECT_EQ(seen, (std::set<std::string>{"m0", "m1", "m2", "m3", "m4"}));
+}
+
+// A platform that is still installing the reminders: the marker waits for it.
+struct HeldReminders : RecordingReminders {
+    ReminderHandOver state = ReminderHandOver::Pending;
+    ReminderHandOver handOver() const override { return state; }
+};
+
+// The marker is stored only once the platform has every reminder (or refused one): a start that
+// ends before that makes the whole schedule again next time, and a refusal is not retried.
+TEST(ManageNotifications, TheMarkerWaitsUntilTheRemindersAreThePlatforms) {
+    ReminderScene scene;
+    auto held = std::make_shared<HeldReminders>();
+    scene.scheduler = held;
+    GameFixture game(scene.installer());
+    game.frames(3);
+    EXPECT_EQ(held->scheduled.size(), 13u);
+    EXPECT_FALSE(game.prefs().has("notificationDone"));
+    game.restart();
+    game.frames(1);
+    EXPECT_EQ(held->scheduled.size(), 26u) << "not yet installed: scheduled again";
+    held->state = ReminderHandOver::Installed;
+    game.frames(1);
+    EXPECT_EQ(game.prefs().getString("notificationDone"), "done");
+    game.restart();
+    game.frames(2);
+    EXPECT_EQ(held->scheduled.size(), 26u);
+
+    ReminderScene refused;
+    auto failing = std::make_shared<HeldReminders>();
+    failing->state = ReminderHandOver::Failed;
+    refused.scheduler = failing;
+    GameFixture other(refused.installer());
+    other.frames(1);
+    EXPECT_EQ(other.prefs().getString("notificationDone"), "done");
 }
 
 TEST(ManageNotifications, NoServiceMeansNoScheduleAndTheMarkerStays) {
@@ -205,6 +243,85 @@ TEST_F(SystemdRemindersTest, FirstFailureDropsTheRest) {
     EXPECT_EQ(calls(), std::vector<std::string>{"--user daemon-reload"});
     EXPECT_TRUE(std::filesystem::is_empty(settings_.unitDir));
     EXPECT_EQ(Log::capture().count("cannot schedule reminder 100"), 1u);
+    EXPECT_EQ(reminders.handOver(), ReminderHandOver::Failed);
+}
+
+// Texts with control characters (NUL among them), C1 controls and bytes that are not UTF-8 still
+// make units that systemd itself accepts: each such character is a blank in the unit.
+TEST_F(SystemdRemindersTest, ControlCharactersInTextsMakeUnitsSystemdAccepts) {
+    SystemdReminders reminders(settings_);
+    std::string message = "Come\x1b[2J back";
+    message += '\0';
+    message += "now\x07 \xc2\x9b \xff\xfe and \r\n\t win";
+    LocalReminder r = reminder(31, 3, message);
+    r.title = std::string("Trail\0haul\x7f", 11);
+    reminders.schedule(r);
+    reminders.waitIdle();
+    ASSERT_EQ(reminders.handOver(), ReminderHandOver::Installed);
+    const std::filesystem::path units = settings_.unitDir;
+    const std::string service = readFile(units / "trailhaul-reminder-31.service");
+    for (char c : service) EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f) << int(c);
+    EXPECT_NE(service.find("\"Come [2J back now    ?? and     win\"\n"), std::string::npos) << service;
+    EXPECT_NE(service.find("Description=Trail haul  reminder 31\n"), std::string::npos) << service;
+
+    ChildLimits verify;
+    verify.environment = {"XDG_RUNTIME_DIR=" + dir_.file("runtime")};
+    std::filesystem::create_directories(dir_.file("runtime"));
+    const ProgramRunWithErrors checked =
+        runProgramLimited("/usr/bin/systemd-analyze", dir_, {"--user", "verify", (units / "trailhaul-reminder-31.timer").string(),
+                                                             (units / "trailhaul-reminder-31.service").string()}, verify);
+    EXPECT_EQ(checked.status, 0) << checked.output << checked.errors;
+    EXPECT_EQ(checked.errors.find("trailhaul-reminder-31"), std::string::npos) << checked.errors;
+}
+
+// A systemctl that hangs is stopped at its time-out (with what it started) and counts as a
+// failure; quitting waits at most the exit wait for the reminders still being installed.
+TEST_F(SystemdRemindersTest, EveryWaitOnSystemctlIsBounded) {
+    std::ofstream script(dir_.file("systemctl"), std::ios::trunc);
+    script << "#!/bin/sh\n"
+              "echo \"$@\" >> '" << dir_.file("calls.log") << "'\n"
+              "if [ -e '" << dir_.file("slow") << "' ]; then sleep 1; exit 0; fi\n"
+              "sleep 1000 &\n"
+              "echo $! >> '" << dir_.file("pids") << "'\n"
+              "wait\n";
+    script.close();
+    using Clock = std::chrono::steady_clock;
+    settings_.systemctlTimeout = std::chrono::milliseconds(300);
+    settings_.exitWait = std::chrono::milliseconds(500);
+    {
+        SystemdReminders hung(settings_);
+        for (int i = 0; i < 13; ++i) hung.schedule(reminder(200 + i, ManageNotifications::kScheduleHours[std::size_t(i)], "m"));
+        const auto start = Clock::now();
+        hung.waitIdle();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+        EXPECT_EQ(hung.handOver(), ReminderHandOver::Failed);
+        EXPECT_EQ(Log::capture().count("cannot schedule reminder 200: systemctl --user did not answer within 300 ms"), 1u);
+    }
+    // What the killed systemctl started went with it (gone, or a zombie waiting for its reaper).
+    std::istringstream pids(readFile(dir_.file("pids")));
+    for (int pid; pids >> pid;) {
+        const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+        const auto state = stat.find(") ");
+        EXPECT_TRUE(stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z'))
+            << "process " << pid << " outlived its systemctl: " << stat;
+    }
+
+    // Each call answers after a second: quitting does not wait for all 26 of them.
+    std::ofstream(dir_.file("slow")) << "";
+    settings_.systemctlTimeout = std::chrono::milliseconds(5000);
+    const auto start = Clock::now();
+    {
+        SystemdReminders slow(settings_);
+        for (int i = 0; i < 13; ++i) slow.schedule(reminder(300 + i, ManageNotifications::kScheduleHours[std::size_t(i)], "m"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(Log::capture().count("the next start makes the schedule again"), 1u);
+    EXPECT_EQ(Log::capture().count("cannot schedule reminder 3"), 0u) << "quitting is not a refusal";
+    std::size_t timers = 0;
+    for (const auto& e : std::filesystem::directory_iterator(settings_.unitDir))
+        timers += e.path().extension() == ".timer";
+    EXPECT_EQ(timers, 0u) << "the reminder cut short leaves no unit";
 }
 
 }  // namespace

@@ -99,9 +99,20 @@ PlayResult playStoredLevel(Runtime& rt, const HeadlessPlayOptions& options) {
     const double start = nanosToSeconds(rt.clock().scaledNow());
     StuckWatch watch(options.stuckSeconds, options.stuckMetres);
     int lastFuel = manager ? manager->TotalFuel : 100;
+    // No player closes a full-screen ad here, and game time stands still while one is on screen:
+    // standing still as long as the stuck window counts as stuck too.
+    double stoodStillSince = -1;
     for (;;) {
         rt.frame();
         ++result.frames;
+        const double real = nanosToSeconds(rt.clock().realNow());
+        if (!rt.clock().stopped()) stoodStillSince = -1;
+        else if (stoodStillSince < 0) stoodStillSince = real;
+        else if (real - stoodStillSince >= options.stuckSeconds) {
+            Log::error("headless play: game time stood still for " + std::to_string(int(options.stuckSeconds)) +
+                       " s (an ad on screen)");
+            return finish(false, "stuck");
+        }
         const double now = nanosToSeconds(rt.clock().scaledNow());
         result.simulatedSeconds = now - start;
         const ItemManager* m = manager.get();

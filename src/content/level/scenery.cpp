@@ -2,9 +2,9 @@
 // buildings and lamps standing on the terrain away from the roads. They are decoration only
 // (no colliders), so a variant never changes how a level drives.
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "content/level/level_scene_parts.h"
+#include "content/level/scenery_file.h"
 #include "engine/log.h"
 #include "engine/media.h"
 #include "kit/assets.h"
@@ -15,44 +15,8 @@
 namespace th::content::level {
 namespace {
 
-struct Prop {
-    std::string kind;
-    float x = 0, z = 0, yaw = 0;
-};
-struct Variant {
-    std::string name;
-    std::vector<Prop> props;
-};
-
-std::optional<std::vector<Variant>> parseScenery(const std::string& text, std::string* error) {
-    auto doc = kit::parseJson(text, error);
-    if (!doc) return std::nullopt;
-    const auto* list = doc->is_object() && doc->contains("variants") ? &(*doc)["variants"] : nullptr;
-    if (!list || !list->is_array() || list->size() != std::size_t(LevelLoader::kVariants)) {
-        *error = "scenery.variants: expected an array of " + std::to_string(LevelLoader::kVariants) + " variants";
-        return std::nullopt;
-    }
-    std::vector<Variant> variants;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const auto& v = (*list)[i];
-        const std::string where = "scenery.variants[" + std::to_string(i) + "]";
-        if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || !v.contains("props") || !v["props"].is_array()) {
-            *error = where + ": expected {\"name\": text, \"props\": [[kind, x, z, yaw], ...]}";
-            return std::nullopt;
-        }
-        Variant variant{v["name"].get<std::string>(), {}};
-        for (const auto& p : v["props"]) {
-            if (!p.is_array() || p.size() != 4 || !p[0].is_string() || !p[1].is_number() || !p[2].is_number() ||
-                !p[3].is_number() || p[0].get<std::string>().empty()) {
-                *error = where + ".props: expected [kind, x, z, yaw], got " + p.dump();
-                return std::nullopt;
-            }
-            variant.props.push_back({p[0].get<std::string>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>()});
-        }
-        variants.push_back(std::move(variant));
-    }
-    return variants;
-}
+using Variant = SceneryVariant;
+using Prop = SceneryProp;
 
 std::vector<Variant> loadScenery() {
     const std::string path = kit::assetPath("scenery.json");
