@@ -11,6 +11,7 @@
 #include "content/ui/page_hook.h"
 #include "progress/dont_destroy_obj.h"
 #include "services/rate_manager.h"
+#include "content/level/ghost_gap.h"
 #include "content/level/hold_button.h"
 #include "content/level/level_route.h"
 #include "content/level/route_autopilot.h"
@@ -37,6 +38,7 @@ void registerGameTypes() {
     registerTypes<JsonReader, DontDestroyObj, TestMyAds, RewardAdCall, DiscountPopHandler, RateManager>();
     registerTypes<PageHook, DeveloperOnly>();
     registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
+    registerTypes<GhostGap>();
     registerTypes<Turntable, TruckCard>();
     registerTypes<PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
     registerTypes<MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();

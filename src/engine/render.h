@@ -83,6 +83,9 @@ public:
     Quat rotation;  // extra rotation in the object's space (a wheel lies on its side)
     Color color;    // used unless the object carries a MaterialColor
     float emission = 0;  // self-lit strength: lamp bulbs and headlights glow (and bloom) at night
+    // Below 1 the mesh is see-through (a ghost): drawn after everything solid, blended over it,
+    // hidden behind nearer solids but hiding nothing itself, and casting no shadow.
+    float opacity = 1;
     float spinDegreesPerSecond = 0;  // turns about local Y on scaled time (coins)
     bool castsShadow = true;
     bool detail = false;  // a prop: drawn only within the quality preset's prop distance

@@ -30,10 +30,13 @@
 //     FPS                    FPSDisplay
 //   Autopilot                Autopilot (disabled), RouteAutopilot (Engage hands over)
 //   Ghost                    GhostRecorder (records the run), GhostPlayback (follows the best
-//                            run of this level and truck); Body: the ghost truck, shown once loaded
+//                            run of this level and truck)
+//     Body                   the ghost truck, shown once loaded: the stored truck's look, pale
+//                            and see-through, with no collider (Body, WheelFL..WheelRR, Headlights)
 //   Canvas
 //     HUD                    Timer, CoinIcon, Score, FuelIcon, FuelSlider, FuelText,
-//                            PauseButton, CameraButton
+//                            PauseButton, CameraButton; GhostGap (GhostGap on HUD: the time gap
+//                            to the ghost, shown with it)
 //     MobileControls         Throttle, Brake, Reverse (+ Icon), Horn, Arrows/Left,
 //                            Arrows/Right, SteeringWheel
 //     LevelComplete          Title, BestTime, CurrentTime, Score, Retry, Menu   (inactive)
@@ -48,6 +51,7 @@
 
 #include "ads/test_my_ads.h"
 #include "content/engagement/rate_prompt.h"
+#include "content/level/ghost_gap.h"
 #include "content/level/desktop_controls.h"
 #include "content/level/level_scene_parts.h"
 #include "content/ui/page_hook.h"
@@ -84,6 +88,8 @@ namespace {
 constexpr float kCollectorMargin = 0.3f;
 // How far below the lowest ground a truck's body may sink before it has left the world.
 constexpr float kBelowGround = 5.0f;
+// The gap to the ghost, under the timer.
+constexpr Rect kGhostGapRect{860, 84, 200, 50};
 
 // Truck n from the kit, with the collector that picks up coins and the fuel interval of its
 // upgrades handed to the level manager.
@@ -215,7 +221,17 @@ void buildLevelScene(Runtime& rt, bool night) {
     ghost.transform().setPositionAndRotation(layout->spawnAt, Quat::euler(0, layout->spawnYaw, 0));
     ghost.add<GhostRecorder>();
     auto& playback = ghost.add<GhostPlayback>();
-    playback.body = ghost.createChild("Body").ref();
+    // The ghost is of the stored truck: the store keeps one ghost per level and truck.
+    SceneObject& ghostBody = ghost.createChild("Body");
+    playback.body = ghostBody.ref();
+    playback.wheels = look::dressGhostTruck(ghostBody, rt.prefs().getInt(keys::TruckID.name));
+    if (SceneObject* top = canvas.child("HUD")) {
+        Text& gapText = ui::text(*top, "GhostGap", kGhostGapRect, "", 40);
+        gapText.object().setActive(false);  // shown by the gap while the ghost is
+        auto& gap = top->add<GhostGap>();
+        gap.text = gapText.ref<Text>();
+        gap.playback = playback.ref<GhostPlayback>();
+    }
 
     look::dressLevelScene({rt, levels, canvas, spawner});
 

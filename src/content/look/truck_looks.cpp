@@ -180,4 +180,30 @@ void dressTrucks(std::vector<Template>& trucks) {
     for (std::size_t n = 0; n < trucks.size(); ++n) trucks[n] = dressedTruck(trucks[n], int(n));
 }
 
+std::vector<ObjectRef> dressGhostTruck(SceneObject& body, int truckNumber, Color tint, float opacity) {
+    const auto& trucks = truckCatalog().trucks;
+    if (trucks.empty()) return {};
+    if (truckNumber < 0 || truckNumber >= int(trucks.size())) truckNumber = 0;
+    const TruckModel& model = trucks[std::size_t(truckNumber)];
+    // The objects the truck's meshes go on, where the kit's truck template puts them.
+    body.createChild("Body");
+    const VehicleSetup setup = model.vehicleSetup();
+    std::vector<ObjectRef> wheels;
+    constexpr const char* kWheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    for (std::size_t i = 0; i < setup.wheels.size() && i < std::size(kWheels); ++i) {
+        SceneObject& wheel = body.createChild(kWheels[i]);
+        wheel.transform().setLocalPosition(setup.wheels[i].connection - Vec3{0, model.suspensionRestLength, 0});
+        wheels.push_back(wheel.ref());
+    }
+    body.createChild("Headlights").transform().setLocalPosition({0, model.chassisLift, model.chassisHalfExtents.z});
+    dressTruck(body, model, truckMeshes(truckNumber, model));
+    for (MeshRenderer* renderer : body.getAllInChildren<MeshRenderer>(true)) {
+        renderer->color = tint;  // multiplies the parts' own colours: paint, glass and tyres stay apart
+        renderer->opacity = opacity;
+        renderer->emission = 0;
+        renderer->castsShadow = false;
+    }
+    return wheels;
+}
+
 }  // namespace th::content::look

@@ -1,0 +1,131 @@
+// The time gap to the ghost (see ghost_gap.h).
+#include "content/level/ghost_gap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "content/level/level_route.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
+#include "level/level_controller.h"
+#include "progress/keys.h"
+
+namespace th::content {
+namespace {
+
+constexpr float kSearchBehind = 40, kSearchAhead = 80;  // metres of route around the last place
+constexpr float kLostTrack = 30;                        // farther off the route than this: search it all
+
+// The route distance of the road point nearest to `position` on the ground plane, searched near
+// `near` first (a route may pass the same place twice), then along the whole route.
+float routeDistance(const LevelPlan& plan, Vec3 position, float near) {
+    const auto& along = plan.roadAlong;
+    if (along.empty() || along.size() != plan.road.size()) return 0;
+    auto nearest = [&](std::size_t from, std::size_t to, float& best) {
+        std::size_t at = from;
+        for (std::size_t i = from; i < to; ++i) {
+            const float dx = plan.road[i].x - position.x, dz = plan.road[i].z - position.z;
+            if (const float d = dx * dx + dz * dz; d < best) {
+                best = d;
+                at = i;
+            }
+        }
+        return at;
+    };
+    const std::size_t from = std::size_t(std::lower_bound(along.begin(), along.end(), near - kSearchBehind) - along.begin());
+    const std::size_t to = std::max(std::size_t(std::upper_bound(along.begin(), along.end(), near + kSearchAhead) - along.begin()),
+                                    std::min(from + 1, along.size()));
+    float best = 1e30f;
+    std::size_t at = nearest(from, to, best);
+    if (best > kLostTrack * kLostTrack) {
+        best = 1e30f;
+        at = nearest(0, along.size(), best);
+    }
+    return along[at];
+}
+
+}  // namespace
+
+std::vector<float> GhostGap::framesAlong(const LevelPlan& plan, const GhostRun& run) {
+    std::vector<float> out;
+    out.reserve(run.frames.size());
+    float reached = 0, last = 0;
+    for (const GhostFrame& frame : run.frames) {
+        last = routeDistance(plan, frame.position, last);
+        reached = std::max(reached, last);
+        out.push_back(reached);
+    }
+    return out;
+}
+
+float GhostGap::secondsToReach(const std::vector<float>& framesAlong, float stepSeconds, float distance) {
+    if (framesAlong.empty()) return 0;
+    const auto first = std::lower_bound(framesAlong.begin(), framesAlong.end(), distance);
+    if (first == framesAlong.end()) return float(framesAlong.size() - 1) * stepSeconds;
+    const std::size_t i = std::size_t(first - framesAlong.begin());
+    if (i == 0) return 0;
+    // Between frame i - 1 (short of the distance) and frame i (at or past it).
+    const float before = framesAlong[i - 1], after = framesAlong[i];
+    const float share = after > before ? (distance - before) / (after - before) : 1.0f;
+    return (float(i - 1) + share) * stepSeconds;
+}
+
+void GhostGap::onStart() {
+    const int level = prefs().getInt(keys::LevelID.name);
+    LevelController* lc = LevelController::instance.get();
+    if (!lc || level < 1 || std::size_t(level) > lc->Levelobj.size()) return;
+    SceneObject* content = lc->Levelobj[std::size_t(level - 1)].get();
+    SceneObject* route = content ? content->child("Route") : nullptr;
+    if (LevelRoute* r = route ? route->get<LevelRoute>() : nullptr) plan_ = r->plan();
+}
+
+void GhostGap::onLateUpdate() {
+    const GhostPlayback* ghost = playback.get();
+    const SceneObject* body = ghost ? ghost->body.get() : nullptr;
+    const GhostRun* run = ghost && ghost->loaded ? ghost->ghost() : nullptr;
+    const bool visible = run && plan_ && body && body->activeInHierarchy();
+    show(visible);
+    if (!visible) return;
+    if (run != prepared_) {
+        framesAlong_ = framesAlong(*plan_, *run);
+        prepared_ = run;
+        arrived_ = false;
+    }
+    if (!truck_)
+        if (VehicleController* found = runtime().findObjectOfType<VehicleController>()) truck_ = found->ref<VehicleController>();
+    const VehicleController* truck = truck_.get();
+    if (!truck || arrived_ || framesAlong_.empty()) return;
+    along = routeDistance(*plan_, truck->object().transform().position(), along);
+    // Past the ghost's last distance (its finish) the gap is the difference of the two runs.
+    const float ghostEnd = framesAlong_.back();
+    if (along >= ghostEnd) {
+        along = ghostEnd;
+        arrived_ = true;
+    }
+    const float stepSeconds = float(run->stepMicros) / 1e6f;
+    showGap(ghost->ghostSeconds() - secondsToReach(framesAlong_, stepSeconds, along));
+}
+
+void GhostGap::show(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (Text* t = text.get()) t->object().setActive(shown);
+}
+
+void GhostGap::showGap(float seconds) {
+    gapSeconds = seconds;
+    const int tenths = int(std::lround(seconds * 10));
+    if (tenths == shownTenths_) return;
+    shownTenths_ = tenths;
+    Text* t = text.get();
+    if (!t) return;
+    char value[32];
+    const int whole = std::abs(tenths);
+    std::snprintf(value, sizeof value, "%s%d.%d s", tenths < 0 ? "-" : tenths > 0 ? "+" : "", whole / 10, whole % 10);
+    t->text.assign(value);  // keeps the text's buffer when the new value fits
+    t->color = tenths < 0 ? kAhead : tenths > 0 ? kBehind : kLevel;
+}
+
+}  // namespace th::content
