@@ -2,6 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
+#include "engine/outside_input.h"
+#include "engine/web_request.h"
+
 namespace th {
 
 namespace {
@@ -10,7 +15,8 @@ std::size_t dropAnswer(char*, std::size_t size, std::size_t count, void*) { retu
 
 std::size_t keepSomeAnswer(char* data, std::size_t size, std::size_t count, void* user) {
     auto* answer = static_cast<std::string*>(user);
-    if (answer->size() < (64u << 10)) answer->append(data, size * count);
+    if (answer->size() < outside::kMaxAnswerKeptBytes)
+        answer->append(data, std::min(size * count, outside::kMaxAnswerKeptBytes - answer->size()));
     return size * count;
 }
 
@@ -23,6 +29,11 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 BlockingPostReply blockingHttpPost(const std::string& url, const std::string& contentType, const std::string& body,
                                    double timeoutSeconds, const std::atomic<bool>& abort, bool keepAnswer) {
     BlockingPostReply reply;
+    // The web requests' address rule holds for every post, whichever queue sends it.
+    if (std::string refusal = webAddressRefusal(url); !refusal.empty()) {
+        reply.error = std::move(refusal);
+        return reply;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         reply.error = "could not start an HTTP transfer";
@@ -30,7 +41,7 @@ BlockingPostReply blockingHttpPost(const std::string& url, const std::string& co
     }
     const std::string contentHeader = "Content-Type: " + contentType;
     curl_slist* headers = curl_slist_append(nullptr, contentHeader.c_str());
-    const long timeoutMs = long(timeoutSeconds * 1000);
+    const long timeoutMs = outside::timeoutMilliseconds(timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
@@ -48,6 +59,8 @@ BlockingPostReply blockingHttpPost(const std::string& url, const std::string& co
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A post carries events or requests of this device: it follows no redirect at all.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_slist_free_all(headers);
