@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/runtime.h"
 #include "platform/operator_settings.h"
 #include "remote/app_checker.h"
@@ -51,24 +52,33 @@ void OneSignalManager::onStart() {
 }
 
 void OneSignalManager::HandleNotificationReceived(const PushNotification& notification) {
-    Log::info("push received: " + notification.body + " (" + notification.displayType + ") " +
-              (notification.additionalData ? *notification.additionalData : std::string("no additional data")));
+    // Pushed text is escaped and cut: it cannot start a line of its own or reach the terminal raw.
+    Log::info("push received: " + outside::escapeForLog(notification.body) + " (" + notification.displayType + ") " +
+              (notification.additionalData ? outside::escapeForLog(*notification.additionalData)
+                                           : std::string("no additional data")));
 }
 
 void OneSignalManager::HandleNotificationOpened(const PushNotification& result) {
-    Log::info("push opened: " + result.body);
-    if (!result.additionalData) return;
+    Log::info("push opened: " + outside::escapeForLog(result.body));
+    if (!result.additionalData || result.additionalData->size() > outside::kMaxPushMessageBytes ||
+        outside::jsonNestingDepth(*result.additionalData) > outside::kMaxJsonDepth)
+        return;
     const auto data = nlohmann::json::parse(*result.additionalData, nullptr, false);
     if (!data.is_object()) return;
     // An action button is not acted upon: it opens like a tap.
     if (auto offer = data.find("veldownload"); offer != data.end() && offer->is_string()) {
-        if (AppChecker* offers = AppChecker::mee.get())
-            offers->crossCheckExternal(offer->get<std::string>());
+        const std::string& text = offer->get_ref<const std::string&>();
+        if (text.size() > outside::kMaxStoredTextBytes)
+            Log::warning("OneSignalManager: a download offer of " + std::to_string(text.size()) +
+                         " bytes was ignored; the store keeps at most " + std::to_string(outside::kMaxStoredTextBytes));
+        else if (AppChecker* offers = AppChecker::mee.get())
+            offers->crossCheckExternal(text);
         else
             Log::warning("OneSignalManager: no gift-install offers to take the download offer");
     }
     if (auto coins = data.find("velcoins"); coins != data.end() && coins->is_string()) {
-        Log::info("push opened with velcoins " + coins->get<std::string>() + "; no coins are paid for it");
+        Log::info("push opened with velcoins " + outside::escapeForLog(coins->get<std::string>()) +
+                  "; no coins are paid for it");
     }
 }
 
@@ -117,8 +127,8 @@ void OneSignalManager::manualNotification() {
         using namespace std::chrono;
         const long long now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
         push->postNotification(
-            testRequestJson(ids.userId, now + 30), [](const std::string& answer) { Log::info("push posted: " + answer); },
-            [](const std::string& answer) { Log::warning("push post failed: " + answer); });
+            testRequestJson(ids.userId, now + 30), [](const std::string& answer) { Log::info("push posted: " + outside::escapeForLog(answer)); },
+            [](const std::string& answer) { Log::warning("push post failed: " + outside::escapeForLog(answer)); });
     });
 }
 
