@@ -60,19 +60,21 @@ void OneSignalManager::HandleNotificationReceived(const PushNotification& notifi
 
 void OneSignalManager::HandleNotificationOpened(const PushNotification& result) {
     Log::info("push opened: " + outside::escapeForLog(result.body));
-    if (!result.additionalData || result.additionalData->size() > outside::kMaxPushMessageBytes ||
-        outside::jsonNestingDepth(*result.additionalData) > outside::kMaxJsonDepth)
+    if (!result.additionalData) return;
+    // Parsed here on the main thread: only data within a push message's bounds (a download offer
+    // is stored as it is, so this also bounds what reaches the store).
+    if (result.additionalData->size() > outside::kMaxPushMessageBytes ||
+        outside::jsonNestingDepth(*result.additionalData) > outside::kMaxJsonDepth) {
+        Log::warning("OneSignalManager: additional data over " + std::to_string(outside::kMaxPushMessageBytes) +
+                     " bytes or nested deeper than " + std::to_string(outside::kMaxJsonDepth) + " levels; ignored");
         return;
+    }
     const auto data = nlohmann::json::parse(*result.additionalData, nullptr, false);
     if (!data.is_object()) return;
     // An action button is not acted upon: it opens like a tap.
     if (auto offer = data.find("veldownload"); offer != data.end() && offer->is_string()) {
-        const std::string& text = offer->get_ref<const std::string&>();
-        if (text.size() > outside::kMaxStoredTextBytes)
-            Log::warning("OneSignalManager: a download offer of " + std::to_string(text.size()) +
-                         " bytes was ignored; the store keeps at most " + std::to_string(outside::kMaxStoredTextBytes));
-        else if (AppChecker* offers = AppChecker::mee.get())
-            offers->crossCheckExternal(text);
+        if (AppChecker* offers = AppChecker::mee.get())
+            offers->crossCheckExternal(offer->get<std::string>());
         else
             Log::warning("OneSignalManager: no gift-install offers to take the download offer");
     }

@@ -133,6 +133,17 @@ TEST_F(PushTest, OpenedWithoutADownloadOfferChangesNothing) {
     EXPECT_TRUE(device_.dialogs->shown.empty());
 }
 
+// An offer larger than the store's text bound never reaches the store, whichever way it came.
+TEST_F(PushTest, OversizedDownloadOfferIsNotStored) {
+    auto game = start();
+    PushNotification opened;
+    opened.additionalData = nlohmann::json{{"veldownload", std::string(70 * 1024, 'p') + "_5_Name"}}.dump();
+    game->rt().services().find<PushClient>()->deliverOpened(opened);
+    game->seconds(1);
+    EXPECT_EQ(game->prefs().getString("Giftpackage"), "");
+    EXPECT_EQ(game->logCount("OneSignalManager: additional data over 65536 bytes"), 1u);
+}
+
 // The session is kept by the broker: what is sent while the game is closed arrives at the next start.
 TEST_F(PushTest, NotificationSentWhileClosedArrivesAtTheNextStart) {
     start().reset();
