@@ -14,6 +14,7 @@
 #include "content/level/hold_button.h"
 #include "content/level/hud_readout.h"
 #include "content/level/next_level_offer.h"
+#include "content/menu/option_row.h"
 #include "content/level/level_route.h"
 #include "content/level/route_autopilot.h"
 #include "content/scene_builders.h"
@@ -36,7 +37,7 @@ void registerGameTypes() {
     registerTypes<AdData, MyToast>();
     registerTypes<JsonReader, DontDestroyObj, TestMyAds, RewardAdCall, DiscountPopHandler, RateManager>();
     registerTypes<PageHook, DeveloperOnly>();
-    registerTypes<LevelRoute, RouteAutopilot, HoldButton, HudReadout, NextLevelOffer>();
+    registerTypes<LevelRoute, RouteAutopilot, HoldButton, HudReadout, NextLevelOffer, OptionRow>();
     registerTypes<PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
     registerTypes<MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();
 }

@@ -52,6 +52,10 @@ inline constexpr Key ViewDistance{"ViewDistance", Type::Float, "camera far dista
 inline constexpr Key Overlay{"Overlay", Type::Int, "3 = overlay object stays active; nothing writes it"};
 inline constexpr Key AmplifyColor{"AmplifyColor", Type::Int, "colour-grading switch, 3 or 0"};
 
+// --- The desktop window's own settings ---
+inline constexpr Key DesktopControls{"DesktopControls", Type::Int,
+                                     "desktop levels: 0 (or absent) keyboard/controller, 1 on-screen buttons"};
+
 // --- Owned by the ad, rating, notification, gift and remote-data layers ---
 inline constexpr Key adsbuyed{"adsbuyed", Type::String, "\"yes\" = interstitials and banners off"};
 inline constexpr Key rated{"rated", Type::String, "\"true\" once the player rated"};
@@ -91,6 +95,7 @@ inline constexpr std::array kAll = {
     TruckPrefix, EnginePrefix, SpeedPrefix, FuelPrefix, TruckColorPrefix, LevelPrefix,
     FirstPrefix, MinutesPrefix, SecondsPrefix,
     AmbientSound, Bloom, ShowFPS, ViewDistance, Overlay, AmplifyColor,
+    DesktopControls,
     adsbuyed, rated, Mfrstinstall, notificationDone, GiftGame_ex, GiftInstall, Giftpackage,
     GiftpackageExternal, GiftInstallExternal, LastDataDownloaded,
     Fog, Quality, Resolution, Loaded,

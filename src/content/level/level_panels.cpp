@@ -14,8 +14,9 @@ namespace {
 
 constexpr Rect kPanel{460, 190, 1000, 700};
 
+// Each panel dims the whole game behind its card, so no HUD widget peeks out around it.
 SceneObject& panel(SceneObject& canvas, const std::string& name, const std::string& title) {
-    SceneObject& p = ui::panel(canvas, name, kPanel, false);
+    SceneObject& p = ui::modalPanel(canvas, name, kPanel, false);
     ui::text(p, "Title", {560, 220, 800, 90}, title, 64);
     return p;
 }
