@@ -40,6 +40,12 @@ AudioPlayer::AudioPlayer() {
         return;
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    // One worker makes every clip in turn, the menu's first.
+    auto all = std::make_shared<std::vector<std::promise<std::optional<SoundClip>>>>(soundClipNames().size());
+    for (std::size_t i = 0; i < all->size(); ++i) synthesising_[soundClipNames()[i]] = (*all)[i].get_future();
+    worker_ = std::thread([all] {
+        for (std::size_t i = 0; i < all->size(); ++i) (*all)[i].set_value(synthesiseClip(soundClipNames()[i]));
+    });
     alGenSources(1, &click_);
     alSourcei(click_, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcei(click_, AL_BUFFER, ALint(buffer("click")));
@@ -48,6 +54,7 @@ AudioPlayer::AudioPlayer() {
 }
 
 AudioPlayer::~AudioPlayer() {
+    if (worker_.joinable()) worker_.join();
     if (!context_) return;
     for (auto& [key, voice] : voices_) alDeleteSources(1, &voice.source);
     alDeleteSources(1, &click_);
@@ -62,7 +69,12 @@ ALuint AudioPlayer::buffer(const std::string& clip) {
     auto it = buffers_.find(clip);
     if (it != buffers_.end()) return it->second;
     ALuint id = 0;
-    if (const std::optional<SoundClip> sound = synthesiseClip(clip)) {
+    std::optional<SoundClip> sound;
+    if (auto pending = synthesising_.find(clip); pending != synthesising_.end()) {
+        sound = pending->second.get();
+        synthesising_.erase(pending);
+    }
+    if (sound) {
         alGenBuffers(1, &id);
         alBufferData(id, AL_FORMAT_MONO16, sound->samples.data(), ALsizei(sound->samples.size() * sizeof(std::int16_t)),
                      kSampleRate);

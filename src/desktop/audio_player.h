@@ -9,10 +9,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "desktop/sound_clips.h"
 #include "engine/math.h"
 
 namespace th {
@@ -48,6 +52,10 @@ private:
     ALuint buffer(const std::string& clip);
     void clickOnPress();
 
+    // The clips, synthesised on a worker from the start so that no frame spends tens of
+    // milliseconds on a long loop; a clip asked for before it is ready is waited for once.
+    std::map<std::string, std::future<std::optional<SoundClip>>> synthesising_;
+    std::thread worker_;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::map<std::string, ALuint> buffers_;

@@ -32,10 +32,10 @@ Wave wind(Random& random, int n, double gustSpan) {
     const Wave whistlePitch = slowEnvelope(random, n, kRate, gustSpan * 2, 500, 900);
     LowPass first(420, kRate), second(420, kRate);
     BandPass whistle(700, 7, kRate);
-    std::normal_distribution<double> noise(0, 1);
+    Noise noise{unsigned(random())};
     for (int i = 0; i < n; ++i) {
-        if (i % 64 == 0) whistle.tune(whistlePitch[std::size_t(i)], 7, kRate);
-        const double white = noise(random);
+        if (i % 256 == 0) whistle.tune(whistlePitch[std::size_t(i)], 7, kRate);
+        const double white = noise() * 1.7;
         const double body = second(first(white)) * 4.0;
         w[std::size_t(i)] = gusts[std::size_t(i)] * body + whistleLevel[std::size_t(i)] * whistle(white) * 0.6;
     }
@@ -76,8 +76,8 @@ void addCrickets(Wave& w, Random& random) {
     const int n = int(w.size());
     const Wave chorusLevel = slowEnvelope(random, n, kRate, 5.0, 0.15, 0.5);
     BandPass chorus(4400, 6, kRate);
-    std::normal_distribution<double> noise(0, 1);
-    for (int i = 0; i < n; ++i) w[std::size_t(i)] += chorus(noise(random)) * chorusLevel[std::size_t(i)] * 0.12;
+    Noise noise{unsigned(random())};
+    for (int i = 0; i < n; ++i) w[std::size_t(i)] += chorus(noise() * 1.7) * chorusLevel[std::size_t(i)] * 0.12;
 
     for (int cricket = 0; cricket < 4; ++cricket) {
         const double carrier = uniform(random, 4000, 5000), interval = uniform(random, 0.5, 0.9);
@@ -134,8 +134,8 @@ Wave engine() {
         }
     }
     LowPass smooth(900, kRate), rumble(160, kRate);
-    std::normal_distribution<double> noise(0, 1);
-    for (double& v : w) v = smooth(v) + rumble(noise(random)) * 1.2;
+    Noise noise{unsigned(random())};
+    for (double& v : w) v = smooth(v) + rumble(noise() * 1.7) * 1.2;
     crossFadeLoop(w, samplesOf(fadeSeconds));
     return w;
 }
@@ -187,13 +187,12 @@ Wave failSound() {
 
 // A short tick: a burst of bright noise and a small knock, both gone in 30 ms.
 Wave click() {
-    Random random(5);
+    Noise noise(5);
     Wave w(std::size_t(samplesOf(0.04)));
-    std::normal_distribution<double> noise(0, 1);
     double previous = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = double(i) / kRate;
-        const double white = noise(random), bright = white - previous;
+        const double white = noise(), bright = white - previous;
         previous = white;
         w[i] = bright * 0.25 * std::exp(-t * 350) + std::sin(kTwoPi * 1150 * t) * std::exp(-t * 180);
     }
@@ -211,12 +210,19 @@ std::optional<SoundClip> synthesiseClip(const std::string& name) {
     if (name == "menu_ambience") return SoundClip{toSamples(ambience(7, false, false), 1.0), true};
     if (name == "level_ambience") return SoundClip{toSamples(ambience(8, true, false), 1.0), true};
     if (name == "night_ambience") return SoundClip{toSamples(ambience(9, false, true), 1.0), true};
-    if (name == "pickup") return SoundClip{toSamples(bells({{0, 1318.5}, {0.07, 1760.0}}, 0.45, 7), 0.5), false};
+    if (name == "pickup") return SoundClip{toSamples(bells({{0, 1318.5}, {0.07, 1760.0}}, 0.45, 7), 0.85), false};
     if (name == "level_complete")
         return SoundClip{toSamples(bells({{0, 523.3}, {0.15, 659.3}, {0.3, 784.0}, {0.45, 1046.5}}, 1.8, 2.5), 0.45), false};
     if (name == "level_fail") return SoundClip{toSamples(failSound(), 0.4), false};
     if (name == "click") return SoundClip{toSamples(click(), 0.3), false};
     return std::nullopt;
+}
+
+const std::vector<std::string>& soundClipNames() {
+    static const std::vector<std::string> names{"click",          "engine",     "horn",           "horn_release",
+                                                "menu_ambience",  "pickup",     "alarm",          "level_complete",
+                                                "level_fail",     "level_ambience", "night_ambience"};
+    return names;
 }
 
 }  // namespace th::desktop

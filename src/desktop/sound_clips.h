@@ -23,4 +23,7 @@ struct SoundClip {
 // crickets), "pickup", "level_complete", "level_fail", "click" (an interface button).
 std::optional<SoundClip> synthesiseClip(const std::string& name);
 
+// Every name synthesiseClip has a sound for, the ones a player hears first first.
+const std::vector<std::string>& soundClipNames();
+
 }  // namespace th::desktop

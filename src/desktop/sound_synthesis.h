@@ -14,6 +14,22 @@ inline constexpr double kTwoPi = 6.283185307179586;
 using Wave = std::vector<double>;
 using Random = std::mt19937;
 
+// White noise in [-1, 1): a small xorshift generator, many times cheaper per sample than the
+// standard distributions, which matters for loops of half a million samples.
+class Noise {
+public:
+    explicit Noise(unsigned seed) : state_(seed * 2654435761u + 1u) {}
+    double operator()() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return double(state_) / 2147483648.0 - 1.0;
+    }
+
+private:
+    unsigned state_;
+};
+
 // Uniform in [lo, hi).
 inline double uniform(Random& random, double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); }
 
