@@ -81,7 +81,7 @@ void drawFuelIcons(SceneObject& object) {
         Rect at;  // in 48x48 icon units
         Color color;
     };
-    static constexpr Color kPump{0.92f, 0.3f, 0.18f, 1}, kDark{0.15f, 0.15f, 0.18f, 1}, kGlass{0.95f, 0.95f, 0.85f, 1};
+    static constexpr Color kPump{0.92f, 0.3f, 0.18f, 1}, kDark{0.62f, 0.64f, 0.7f, 1}, kGlass{0.95f, 0.95f, 0.85f, 1};
     static const Part kParts[] = {
         {"Pump", {6, 6, 24, 36}, kPump},  {"Dial", {10, 11, 16, 10}, kGlass}, {"Hose", {33, 14, 5, 24}, kDark},
         {"Nozzle", {30, 8, 12, 6}, kDark}, {"Base", {2, 42, 34, 5}, kDark},
