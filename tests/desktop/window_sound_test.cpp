@@ -20,7 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/audio_player.h"
 #include "desktop/x_server.h"
+#include "engine/log.h"
+#include "engine/media.h"
+#include "engine/runtime.h"
 #include "support/game_fixture.h"
 
 namespace th::test {
@@ -248,6 +252,28 @@ TEST(WindowListening, LevelSoundHasNoShortRepeatAndACoinRingsItsBell) {
     const double bell = loudestTone(heard, 1760.0, coinAt - 0.2, coinAt + 0.9);
     const double bed = loudestTone(heard, 1760.0, levelFrom, coinAt - 0.3);
     EXPECT_GT(bell, bed * 10) << "bell " << bell << " over the level's " << bed;
+}
+
+// A clip the game has no sound for is silence and one warning, never a stand-in sound.
+TEST(WindowListening, AClipWithoutSoundIsSilentWithOneWarning) {
+    testDisplay();  // the silent device
+    desktop::AudioPlayer audio;
+    ASSERT_TRUE(audio.available());
+    Runtime rt{nullptr};
+    rt.createObject("Camera").add<Camera>();
+    AudioSource& loop = rt.createObject("Loop").add<AudioSource>();
+    loop.clip = "no_such_sound";
+    loop.loop = true;
+    AudioSource& once = rt.createObject("Once").add<AudioSource>();
+    once.clip = "no_such_sound";
+    const std::size_t warnings = Log::capture().count("no sound for the clip no_such_sound");
+    loop.play();
+    once.play();
+    for (int i = 0; i < 3; ++i) audio.update(rt);
+    EXPECT_EQ(audio.playingCount(), 0);
+    EXPECT_TRUE(loop.isPlaying()) << "the loop plays on, silent";
+    EXPECT_FALSE(once.isPlaying()) << "a one-shot with nothing to hear is over at once";
+    EXPECT_EQ(Log::capture().count("no sound for the clip no_such_sound"), warnings + 1);
 }
 
 }  // namespace
