@@ -219,9 +219,9 @@ std::optional<SoundClip> synthesiseClip(const std::string& name) {
 }
 
 const std::vector<std::string>& soundClipNames() {
-    static const std::vector<std::string> names{"click",          "engine",     "horn",           "horn_release",
-                                                "menu_ambience",  "pickup",     "alarm",          "level_complete",
-                                                "level_fail",     "level_ambience", "night_ambience"};
+    static const std::vector<std::string> names{"click",        "menu_ambience", "engine",         "horn",
+                                                "horn_release", "pickup",        "alarm",          "level_complete",
+                                                "level_fail",   "level_ambience", "night_ambience"};
     return names;
 }
 
