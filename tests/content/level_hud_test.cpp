@@ -96,7 +96,7 @@ TEST(LevelHud, NextLevelIsOfferedWhenOpenAndPlaysIt) {
 TEST(LevelHud, FailPanelsSoundAsTheyOpen) {
     GameFixture fx(gameContent());
     startLevel(fx, 1);
-    for (const char* panel : {"Canvas/LevelFail", "Canvas/OutOfFuel"}) {
+    for (const char* panel : {"Canvas/LevelFail", "Canvas/OutOfFuel", "Canvas/ResumeOffer"}) {
         EXPECT_FALSE(soundOn(fx, panel).isPlaying()) << panel;
         fx.get(panel).setActive(true);
         EXPECT_TRUE(soundOn(fx, panel).isPlaying()) << panel;

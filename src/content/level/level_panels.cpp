@@ -79,6 +79,7 @@ Panels buildPanels(SceneObject& canvas, Pause& pause) {
     ui::onClick(watch, health, "CallAd_reward");
     ui::onClick(ui::button(offer, "GiveUp", {1000, 650, 360, 90}, "NO THANKS"), pause, "LFpage");
     leaveButtons(offer, pause);
+    openingSound(offer, "level_fail");  // the truck is lost; the offer may bring it back
     out.resumeOffer = offer.ref();
 
     SceneObject& empty = panel(canvas, "OutOfFuel", "OUT OF FUEL");
