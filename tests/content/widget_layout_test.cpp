@@ -1,7 +1,8 @@
 // Every screen of the game, as the window fits the 1920x1080 canvas into 1280x720 and 1920x1080:
 // no widget overlaps another and every text fits its rectangle, measured with the window's own
 // font. Allowed: what sits on its own card or button (a label, an icon's parts, a mark), a
-// caption on a picture, and what a card or a dimmed panel drawn later covers completely.
+// caption on a picture, what a card or a dimmed panel drawn later covers completely, and
+// anything drawn over the level map's backdrop picture.
 #include <gtest/gtest.h>
 
 #include <stb/stb_truetype.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "content/level_fixture.h"
+#include "content/menu/map_art.h"
 #include "desktop/canvas_mapping.h"
 #include "engine/render.h"
 #include "engine/widgets.h"
@@ -72,6 +74,7 @@ struct Shown {
     Box box;
     bool card = false;     // a plain rectangle (a panel's background, a plate): what lies on it belongs to it
     bool picture = false;  // an image with a sprite: a text on it is its caption
+    bool backdrop = false; // part of a drawn picture behind everything after it (the map's art)
 };
 
 std::string pathOf(const SceneObject& object) {
@@ -153,6 +156,8 @@ private:
                 {mapping_.toWindowX(r.x), mapping_.toWindowY(r.y), mapping_.toWindowX(r.x + r.width),
                  mapping_.toWindowY(r.y + r.height)}};
         s.card = image && image->sprite.empty() && !image->picture;
+        for (const SceneObject* o = &object; o && !s.backdrop; o = o->parent())
+            s.backdrop = o->tag() == content::menu::kBackdropTag;
         s.picture = image && !s.card;
         shown_.push_back(std::move(s));
     }
@@ -171,6 +176,7 @@ private:
         const Box common = intersect(earlier.box, later.box);
         if (common.area() <= 1) return true;
         if (isAncestor(earlier.object, later.object) || isAncestor(later.object, earlier.object)) return true;
+        if (earlier.backdrop) return true;  // the picture behind: what is drawn later lies on it
         const SceneObject* button = owningButton(earlier.object);
         if (button && button == owningButton(later.object)) return true;  // parts of one button
         if (earlier.card && inside(later.box, earlier.box)) return true;  // on the card

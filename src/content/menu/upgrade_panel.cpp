@@ -38,7 +38,8 @@ UpgradeSystem& buildUpgradePanel(MenuContext& menu, SceneObject& garage, const G
     // The garage's own coin label: purchases and coin rewards both refresh it.
     upgrades.ScoreTXT = widgets.coins.ref<Text>();
 
-    SceneObject& panel = ui::panel(garage, "Upgrades", {1160, 160, 700, 600}, false);
+    // Wide enough to cover the truck's stats card beside it while it is open.
+    SceneObject& panel = ui::panel(garage, "Upgrades", {1140, 130, 750, 640}, false);
     panel.get<Image>()->color = {0.07f, 0.09f, 0.13f, 1.0f};  // opaque: the garage's buttons stay hidden behind it
     ui::text(panel, "Title", {1180, 170, 400, 60}, data.text("upgradeTitle"), 40);
     upgrades.Score2TXT = ui::text(panel, "Coins", {1600, 170, 240, 60}, "0", 36).ref<Text>();
