@@ -137,3 +137,107 @@ BENCHMARK(BM_FramesWhileMailStalls)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchma
 
 }  // namespace
 }  // namespace th
+
+#include <mosquitto.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "platform/mqtt_push_client.h"
+
+namespace th {
+namespace {
+
+// A mosquitto broker on a free loopback port, for as long as the benchmark runs.
+class Broker {
+public:
+    Broker() {
+        port_ = freePort();
+        const std::string conf = tempFile("bench-broker.conf");
+        std::ofstream(conf) << "listener " << port_ << " 127.0.0.1\nallow_anonymous true\npersistence false\n";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execl("/usr/sbin/mosquitto", "mosquitto", "-c", conf.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~Broker() {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    int port() const { return port_; }
+
+private:
+    static int freePort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        ::close(fd);
+        return ntohs(a.sin_port);
+    }
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+// Frames of a game whose push client receives, for 2 s, 1 MiB messages (refused on the MQTT
+// thread) and notifications of 60 KiB (parsed there, delivered to the main thread): the worst
+// single frame. Arg 0: only 1 MiB messages; 1: only 60 KiB notifications.
+void BM_FramesWhileLargePushMessagesArrive(benchmark::State& state) {
+    Log::setStderr(false);
+    Broker broker;
+    const std::string huge = R"({"body":")" + std::string(1 << 20, 'x') + R"("})";
+    std::string large = R"({"body":"b","additionalData":{"list":[)";
+    for (int i = 0; large.size() < 60 * 1024; ++i) large += (i ? "," : "") + std::string(R"({"k":"vvvvvvvv","n":[1,2,3]})");
+    large += "]}}";
+    const std::string& message = state.range(0) == 0 ? huge : large;
+    std::vector<double> frames;
+    int delivered = 0;
+    for (auto _ : state) {
+        Runtime rt(PrefsStore::inMemory());
+        MqttPushSettings settings{"127.0.0.1:" + std::to_string(broker.port()), "", "bench-device"};
+        MqttPushClient client(settings, rt.mainThread(), nullptr);
+        PushHandlers handlers;
+        handlers.received = [&](const PushNotification&) { ++delivered; };
+        client.init("bench-app", handlers);
+        while (!client.state().subscribed) {
+            rt.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        mosquitto* sender = mosquitto_new(nullptr, true, nullptr);
+        mosquitto_connect(sender, "127.0.0.1", broker.port(), 30);
+        mosquitto_loop_start(sender);
+        std::atomic<bool> sending{true};
+        std::thread publisher([&] {
+            while (sending) {
+                mosquitto_publish(sender, nullptr, client.topic().c_str(), int(message.size()), message.data(), 0, false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            const auto began = std::chrono::steady_clock::now();
+            rt.frame();
+            frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        sending = false;
+        publisher.join();
+        mosquitto_loop_stop(sender, true);
+        mosquitto_destroy(sender);
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = double(frames.size());
+    state.counters["delivered"] = delivered;
+    state.counters["median_us"] = frames[frames.size() / 2] * 1e6;
+    state.counters["worst_ms"] = frames.back() * 1e3;
+}
+BENCHMARK(BM_FramesWhileLargePushMessagesArrive)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace th

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "content/game_content.h"
@@ -149,5 +150,97 @@ void BM_WalkAndMapGameDocument(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WalkAndMapGameDocument)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Served documents at the bounds: a 1 MiB game document of about 25 000 entries, 1 MiB of '['
+// as the game document, a title-data map of 1 MiB, and a game document that never answers.
+class HostileServer {
+public:
+    HostileServer() : root_{makeFiles()}, server_(root_.path.string()),
+                      stalling_((root_.path / "served").string(), (root_.path / "stall-login.json").string()) {}
+    std::string url(const std::string& path) const { return server_.url(path); }
+    // A backend whose login never answers.
+    std::string stalledBackend() const { return stalling_.url(""); }
+
+private:
+    struct Folder {
+        fs::path path;
+        ~Folder() { fs::remove_all(path); }
+    };
+    static fs::path makeFiles() {
+        const fs::path root = fs::temp_directory_path() / ("trailhaul-hostile-" + std::to_string(::getpid()));
+        fs::create_directories(root);
+        std::string entries;
+        for (int i = 0; entries.size() < (1u << 20) - 64; ++i)
+            entries += (i ? "," : "") + std::string(R"({"mkey":"key)") + std::to_string(i) + R"(","mvalues":"v"})";
+        std::ofstream(root / "entries.json") << "{\"gamedata\":[" << entries << "]}";
+        std::ofstream(root / "brackets.json") << std::string((1u << 20) - 16, '[');
+        std::string title = "{\"isinSale\":\"yes\"";
+        for (int i = 0; title.size() < (1u << 20) - 64; ++i) title += ",\"k" + std::to_string(i) + "\":\"vvvvvvvvvvvvvvvv\"";
+        std::ofstream(root / "title-data.json") << title << "}";
+        fs::create_directories(root / "served");
+        std::ofstream(root / "stall-login.json") << R"({"/login":{"stall":true}})";
+        return root;
+    }
+    Folder root_;
+    th::test::DevServer server_;
+    th::test::DevServer stalling_;
+};
+
+HostileServer& hostileServer() {
+    static HostileServer server;
+    return server;
+}
+
+// From a new start to 0.5 s past the arrival of every answer: the worst single frame.
+void worstFrameWhileStarting(benchmark::State& state, const th::OperatorSettings& settings) {
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto rt = startGame(settings);
+        const auto until = Clock::now() + std::chrono::milliseconds(2500);
+        while (Clock::now() < until) {
+            const auto began = Clock::now();
+            rt->frame();
+            frames.push_back(std::chrono::duration<double>(Clock::now() - began).count());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = double(frames.size());
+    state.counters["median_us"] = frames[frames.size() / 2] * 1e6;
+    state.counters["worst_ms"] = frames.back() * 1e3;
+}
+
+void BM_WorstFrameDocumentOf25000Entries(benchmark::State& state) {
+    th::OperatorSettings settings;
+    settings.gameDataUrl = hostileServer().url("/entries.json");
+    worstFrameWhileStarting(state, settings);
+}
+BENCHMARK(BM_WorstFrameDocumentOf25000Entries)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_WorstFrameMegabyteOfBrackets(benchmark::State& state) {
+    th::OperatorSettings settings;
+    settings.gameDataUrl = hostileServer().url("/brackets.json");
+    worstFrameWhileStarting(state, settings);
+}
+BENCHMARK(BM_WorstFrameMegabyteOfBrackets)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_WorstFrameMegabyteOfTitleData(benchmark::State& state) {
+    th::OperatorSettings settings;
+    settings.backendUrl = hostileServer().url("");
+    worstFrameWhileStarting(state, settings);
+}
+BENCHMARK(BM_WorstFrameMegabyteOfTitleData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_WorstFrameStalledPeers(benchmark::State& state) {
+    th::OperatorSettings settings;
+    settings.gameDataUrl = hostileServer().url("/entries.json?stall=1");
+    settings.backendUrl = hostileServer().stalledBackend();
+    worstFrameWhileStarting(state, settings);
+}
+BENCHMARK(BM_WorstFrameStalledPeers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -35,7 +35,10 @@ const char* kUsage =
     "  POST /push/notifications  {\"contents\":{\"en\"},\"include_player_ids\",\"send_after\",\"data\"}: published\n"
     "                      at send_after to each device's MQTT topic on the --push-broker\n"
     "Faults per path from FILE ({\"/game.json\":{\"delay\":2,\"status\":404,\"body\":\"..\",\n"
-    "\"nonJson\":true,\"truncate\":10,\"close\":true,\"stall\":true}}) or the same query parameters.\n"
+    "\"nonJson\":true,\"truncate\":10,\"close\":true,\"stall\":true,\"location\":\"URL\"}}) or the same query parameters\n"
+    "(location: a 307 redirect to URL).\n"
+    "At most 24 stalled or delayed answers wait at once; more are answered 503 at once, so normal\n"
+    "requests are always served.\n"
     "Prints 'listening on http://127.0.0.1:PORT' once ready; stops on SIGINT or SIGTERM.\n";
 
 struct Options {
@@ -149,15 +152,57 @@ std::string readFile(const fs::path& file) {
     return text.str();
 }
 
+// Each request is answered on one of kWorkers threads; a stalled or delayed answer holds its thread
+// for as long as it waits. At most kMaxHeldAnswers wait at once, so however many stalls a test or
+// a client asks for, normal requests always find a free thread. Held requests past the bound are
+// answered at once with 503.
+constexpr std::size_t kWorkers = 32;
+constexpr std::size_t kMaxHeldAnswers = 24;
+
+class HeldAnswers {
+public:
+    bool tryHold() {
+        std::lock_guard lock(mutex_);
+        if (held_ >= kMaxHeldAnswers) return false;
+        ++held_;
+        return true;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        --held_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::size_t held_ = 0;
+};
+
+HeldAnswers& heldAnswers() {
+    static HeldAnswers held;
+    return held;
+}
+
 // Applies the fault to an answer that would otherwise be (status, body, type).
 void answer(httplib::Response& res, const Fault& fault, StopSignal& stop, int status, std::string body,
             const std::string& type) {
-    if (fault.stall) {
-        stop.waitFor(3600);
-        res.status = 503;
-        return;
+    if (fault.stall || fault.delaySeconds > 0) {
+        if (!heldAnswers().tryHold()) {
+            res.status = 503;
+            res.set_content("{\"error\":\"too many stalled or delayed answers at once\"}", "application/json");
+            return;
+        }
+        if (fault.stall) stop.waitFor(3600);
+        else stop.waitFor(fault.delaySeconds);
+        heldAnswers().release();
+        if (fault.stall) {
+            res.status = 503;
+            return;
+        }
     }
-    if (fault.delaySeconds > 0) stop.waitFor(fault.delaySeconds);
+    if (fault.location) {
+        res.set_header("Location", *fault.location);
+        status = 307;
+    }
     if (fault.status) status = *fault.status;
     std::string ctype = type;
     if (fault.nonJson) {
@@ -256,6 +301,7 @@ int main(int argc, char** argv) {
     StopSignal stop;
     Backend backend(options->titleId);
     httplib::Server server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server.set_keep_alive_max_count(1);
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::cerr << req.method << " " << req.path << " " << res.status << "\n";

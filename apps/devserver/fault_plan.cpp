@@ -31,6 +31,7 @@ std::string FaultPlan::load(const std::string& path) {
             if (fault.contains("truncate")) f.truncate = fault["truncate"].get<std::size_t>();
             f.closeMidAnswer = fault.value("close", false);
             f.stall = fault.value("stall", false);
+            if (fault.contains("location")) f.location = fault["location"].get<std::string>();
             byPath_[p] = f;
         }
     } catch (const nlohmann::json::exception& e) {
@@ -51,6 +52,7 @@ Fault FaultPlan::forRequest(const std::string& path, const std::multimap<std::st
             else if (k == "truncate") f.truncate = std::stoul(v);
             else if (k == "close") f.closeMidAnswer = truthy(v);
             else if (k == "stall") f.stall = truthy(v);
+            else if (k == "location") f.location = v;
         } catch (const std::exception&) {
             // A malformed number is ignored: the dev server answers normally.
         }

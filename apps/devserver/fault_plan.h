@@ -16,16 +16,17 @@ struct Fault {
     std::optional<std::size_t> truncate;  // a complete answer whose body is only its first N bytes
     bool closeMidAnswer = false;      // announce the whole body, send half, drop the connection
     bool stall = false;               // accept the request and never answer
+    std::optional<std::string> location;  // answer 307 (or status) with this Location header
 
     bool any() const {
-        return delaySeconds > 0 || status || body || nonJson || truncate || closeMidAnswer || stall;
+        return delaySeconds > 0 || status || body || nonJson || truncate || closeMidAnswer || stall || location;
     }
 };
 
 class FaultPlan {
 public:
     // {"/game.json": {"delay": 2, "status": 404, "body": "...", "nonJson": true, "truncate": 10,
-    //  "close": true, "stall": true}, ...}. Returns the error, empty when read.
+    //  "close": true, "stall": true, "location": "https://..."}, ...}. Returns the error, empty when read.
     std::string load(const std::string& path);
     // The fault for a path, with query parameters of the same names laid over it.
     Fault forRequest(const std::string& path, const std::multimap<std::string, std::string>& query) const;

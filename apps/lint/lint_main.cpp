@@ -1,11 +1,11 @@
 // trailhaul-lint: tells an operator what the game will do with a remote data document or a
 // title-data map, entry by entry, and where the game would stop applying it. It runs the game's
 // own parsing and mapping, so its verdict is the game's.
-#include <fstream>
+#include <algorithm>
 #include <iostream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <vector>
 
+#include "engine/outside_input.h"
 #include "lint/lint_report.h"
 
 namespace {
@@ -15,9 +15,10 @@ const char* kUsage =
     "Prints, for each entry of a game data document, a common document or a title-data map, what\n"
     "the game will do with it: the field it sets and the value, ignored, or an unknown key with\n"
     "the nearest known key; and the entry at which the game would stop applying the file, and why.\n"
-    "The kind is detected unless given: a flat JSON object of strings (or {\"data\": {...}}) is\n"
-    "title data; otherwise a file whose name contains \"common\" is a common document, any other a\n"
-    "game data document.\n"
+    "The kind is detected unless given: a flat JSON object of strings with at least one title-data\n"
+    "key (or {\"data\": {...}}) is title data; otherwise a file whose name contains \"common\" is a\n"
+    "common document, any other a game data document. Only regular files of at most 1 MiB (the\n"
+    "game's bound for a download) are read.\n"
     "Exit status: 0 clean, 1 warnings only, 2 when the game would stop (or a file cannot be read),\n"
     "3 bad usage.\n";
 
@@ -48,16 +49,15 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     for (const std::string& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::cout << file << ": cannot be read\n";
+        const std::string shownName = th::outside::escapeForLog(file);
+        std::string text;
+        if (std::string why = readLintFile(file, text); !why.empty()) {
+            std::cout << shownName << ": " << why << "\n";
             status = 2;
             continue;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        const Report report = lint(text.str(), forced ? *forced : detectKind(file, text.str()));
-        std::cout << file << ": " << report.text;
+        const Report report = lint(text, forced ? *forced : detectKind(file, text));
+        std::cout << shownName << ": " << report.text;
         status = std::max(status, report.status);
     }
     return status;

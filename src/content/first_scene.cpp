@@ -1,10 +1,12 @@
 // Build index 0: the splash logo, the persistent object that carries the ad policy, the
 // game-data reader, the gift offers, the backend login and the toast bridge for the whole
 // process, and the menu promotion with its picture loader. The remote data decides when the menu
-// (build index 1) follows; with no endpoint configured that is at the end of the first frame.
+// (build index 1) follows, within FirstSceneDeadline's 5 s; with no endpoint configured that is
+// at the end of the first frame.
 //
 // Object tree:
-//   Splash                  GamePromotion (SplashLoader when loaded again); Logo (AdData.logo)
+//   Splash                  GamePromotion, FirstSceneDeadline (SplashLoader when loaded again);
+//                           Logo (AdData.logo)
 //   Splash/Promotion        the promotion panel, inactive until shown
 //     Picture               image of the promoted game (GameInfo[0])
 //     Title, Info           texts
@@ -16,6 +18,7 @@
 //   Engagement              kept too: reminders, push and analytics start-up (engagement_object.h)
 #include "ads/ad_data.h"
 #include "content/engagement/engagement_object.h"
+#include "content/first_scene_deadline.h"
 #include "content/scene_builders.h"
 #include "content/scene_names.h"
 #include "content/ui/ui_builder.h"
@@ -91,6 +94,9 @@ void buildFirstScene(Runtime& runtime) {
     // Exactly one ad policy per process: loading this scene again keeps the one that survives.
     if (!AdData::mee) {
         buildAdManager(runtime, logo);
+        // The remote data decides when the menu follows, within a bounded wait in every game.
+        registerTypes<FirstSceneDeadline>();
+        splash.add<FirstSceneDeadline>();
     } else {
         registerTypes<SplashLoader>();
         splash.add<SplashLoader>();

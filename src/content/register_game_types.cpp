@@ -13,6 +13,9 @@
 #include "services/rate_manager.h"
 #include "content/level/ghost_gap.h"
 #include "content/level/hold_button.h"
+#include "content/level/hud_readout.h"
+#include "content/level/next_level_offer.h"
+#include "content/menu/option_row.h"
 #include "content/level/level_route.h"
 #include "content/level/route_autopilot.h"
 #include "content/menu/truck_card.h"
@@ -37,7 +40,7 @@ void registerGameTypes() {
     registerTypes<AdData, MyToast>();
     registerTypes<JsonReader, DontDestroyObj, TestMyAds, RewardAdCall, DiscountPopHandler, RateManager>();
     registerTypes<PageHook, DeveloperOnly>();
-    registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
+    registerTypes<LevelRoute, RouteAutopilot, HoldButton, HudReadout, NextLevelOffer, OptionRow>();
     registerTypes<GhostGap>();
     registerTypes<Turntable, TruckCard>();
     registerTypes<PlayFabManager, GamePromotion, LoadImageData, AppChecker>();

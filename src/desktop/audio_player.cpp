@@ -7,6 +7,7 @@
 #include "desktop/sound_clips.h"
 #include "engine/log.h"
 #include "engine/media.h"
+#include "engine/widgets.h"
 #include "engine/runtime.h"
 
 namespace th::desktop {
@@ -39,12 +40,26 @@ AudioPlayer::AudioPlayer() {
         return;
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    // One worker makes every clip in turn, the menu's first.
+    auto all = std::make_shared<std::vector<std::promise<std::optional<SoundClip>>>>(soundClipNames().size());
+    for (std::size_t i = 0; i < all->size(); ++i) synthesising_[soundClipNames()[i]] = (*all)[i].get_future();
+    worker_ = std::thread([all] {
+        for (std::size_t i = 0; i < all->size(); ++i) (*all)[i].set_value(synthesiseClip(soundClipNames()[i]));
+    });
+    alGenSources(1, &click_);
+    alSourcei(click_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcei(click_, AL_BUFFER, ALint(buffer("click")));
+    alSourcef(click_, AL_GAIN, 0.6f);
+    pressesHeard_ = Button::pressesSoFar();
 }
 
 AudioPlayer::~AudioPlayer() {
+    if (worker_.joinable()) worker_.join();
     if (!context_) return;
     for (auto& [key, voice] : voices_) alDeleteSources(1, &voice.source);
-    for (auto& [name, id] : buffers_) alDeleteBuffers(1, &id);
+    alDeleteSources(1, &click_);
+    for (auto& [name, id] : buffers_)
+        if (id) alDeleteBuffers(1, &id);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
     alcCloseDevice(device_);
@@ -53,16 +68,35 @@ AudioPlayer::~AudioPlayer() {
 ALuint AudioPlayer::buffer(const std::string& clip) {
     auto it = buffers_.find(clip);
     if (it != buffers_.end()) return it->second;
-    const SoundClip sound = synthesiseClip(clip);
     ALuint id = 0;
-    alGenBuffers(1, &id);
-    alBufferData(id, AL_FORMAT_MONO16, sound.samples.data(), ALsizei(sound.samples.size() * sizeof(std::int16_t)), kSampleRate);
-    buffers_[clip] = id;
+    std::optional<SoundClip> sound;
+    if (auto pending = synthesising_.find(clip); pending != synthesising_.end()) {
+        sound = pending->second.get();
+        synthesising_.erase(pending);
+    }
+    if (sound) {
+        alGenBuffers(1, &id);
+        alBufferData(id, AL_FORMAT_MONO16, sound->samples.data(), ALsizei(sound->samples.size() * sizeof(std::int16_t)),
+                     kSampleRate);
+    } else {
+        Log::warning("no sound for the clip " + clip + ": its sources stay silent");
+    }
+    buffers_[clip] = id;  // a clip without sound is not looked up again
     return id;
+}
+
+void AudioPlayer::clickOnPress() {
+    const unsigned long long presses = Button::pressesSoFar();
+    if (presses == pressesHeard_) return;
+    pressesHeard_ = presses;
+    if (paused_) return;
+    alSourceRewind(click_);
+    alSourcePlay(click_);
 }
 
 void AudioPlayer::update(Runtime& runtime) {
     if (!context_) return;
+    clickOnPress();
     if (Camera* camera = listenerCamera(runtime)) {
         const Transform& t = camera->object().transform();
         const Vec3 p = t.position(), f = t.forward(), u = t.up();
@@ -89,12 +123,19 @@ void AudioPlayer::update(Runtime& runtime) {
                 Voice voice;
                 voice.owner = std::shared_ptr<const void>(c, c.get());
                 alGenSources(1, &voice.source);
-                alSourcei(voice.source, AL_BUFFER, ALint(buffer(source->clip)));
+                const ALuint sound = buffer(source->clip);
+                voice.audible = sound != 0;
+                alSourcei(voice.source, AL_BUFFER, ALint(sound));
                 voice.plays = source->playCount() - 1;  // so the first frame starts it
                 it = voices_.emplace(key, voice).first;
             }
             Voice& voice = it->second;
             seen[key] = true;
+            if (!voice.audible) {
+                // Nothing to hear: a one-shot ends at once, a loop plays on in silence.
+                if (!source->loop && live) source->stop();
+                continue;
+            }
             ALint state = AL_STOPPED;
             alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
             if (!live) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/outside_input.h"
+
 namespace th {
 
 namespace {
@@ -36,13 +38,18 @@ const char* logLevelName(LogLevel level) {
 
 void LogCapture::add(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
-    if (lines_.size() == kMaxLines) lines_.pop_front();
     lines_.push_back({level, std::string(text)});
+    bytes_ += text.size();
+    while (lines_.size() > kMaxLines || (bytes_ > outside::kMaxLogCaptureBytes && lines_.size() > 1)) {
+        bytes_ -= lines_.front().text.size();
+        lines_.pop_front();
+    }
 }
 
 void LogCapture::clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
+    bytes_ = 0;
 }
 
 std::size_t LogCapture::count(std::string_view needle) const {
@@ -65,7 +72,9 @@ std::vector<LogLine> LogCapture::lines() const {
     return {lines_.begin(), lines_.end()};
 }
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view raw) {
+    const std::string line = outside::safeLogLine(raw);
+    const std::string_view text = line;
     auto& s = state();
     s.capture.add(level, text);
     std::lock_guard lock(s.mutex);

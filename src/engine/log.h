@@ -18,7 +18,8 @@ struct LogLine {
 };
 
 // Keeps the most recent lines in memory so tests and the console can count and search them.
-// Bounded, so a long game session does not grow without end; the oldest lines go first.
+// Bounded in lines and in bytes (outside_input.h), so a long game session or a flood of long
+// lines does not grow without end; the oldest lines go first.
 class LogCapture {
 public:
     static constexpr std::size_t kMaxLines = 100'000;
@@ -33,9 +34,11 @@ public:
 private:
     mutable std::mutex mutex_;
     std::deque<LogLine> lines_;
+    std::size_t bytes_ = 0;  // text bytes held in lines_
 };
 
-// Process-wide log. Lines may come from any thread; sinks are called under a lock.
+// Process-wide log. Lines may come from any thread; sinks are called under a lock. Every line is
+// made safe first (outside::safeLogLine): control characters escaped, cut at a bounded length.
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;

@@ -1,9 +1,15 @@
 // Bounds and escaping for outside input (see outside_input.h).
 #include "engine/outside_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace th::outside {
 
@@ -75,7 +81,9 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string escapeForLog(std::string_view text, std::size_t maxBytes) {
+namespace {
+
+std::string escaped(std::string_view text, std::size_t maxBytes, bool doubleBackslash) {
     const std::string_view kept = text.substr(0, std::min(text.size(), maxBytes));
     std::string out;
     out.reserve(kept.size() + 16);
@@ -87,7 +95,7 @@ std::string escapeForLog(std::string_view text, std::size_t maxBytes) {
                 case '\r': out += "\\r"; break;
                 case '\t': out += "\\t"; break;
                 case 0x1B: out += "\\e"; break;
-                case '\\': out += "\\\\"; break;
+                case '\\': out += doubleBackslash ? "\\\\" : "\\"; break;
                 default:
                     if (byte < 0x20 || byte == 0x7F) appendHex(out, byte);
                     else out += static_cast<char>(byte);
@@ -110,6 +118,41 @@ std::string escapeForLog(std::string_view text, std::size_t maxBytes) {
     }
     if (kept.size() < text.size()) out += "... (" + std::to_string(text.size() - kept.size()) + " more bytes)";
     return out;
+}
+
+}  // namespace
+
+std::string escapeForLog(std::string_view text, std::size_t maxBytes) { return escaped(text, maxBytes, true); }
+
+std::string safeLogLine(std::string_view text, std::size_t maxBytes) { return escaped(text, maxBytes, false); }
+
+std::string readBoundedFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+    auto systemReason = [] { return std::string("cannot be read (") + std::strerror(errno) + ")"; };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return systemReason();
+    auto fail = [fd](std::string why) {
+        ::close(fd);
+        return why;
+    };
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return fail(systemReason());
+    if (S_ISDIR(st.st_mode)) return fail("is a folder, not a file");
+    if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
+    if (std::uintmax_t(st.st_size) > maxBytes) return fail(tooLarge);
+    text.clear();
+    text.reserve(std::size_t(st.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(systemReason());
+        if (n == 0) break;
+        text.append(buffer, std::size_t(n));
+        if (text.size() > maxBytes) return fail(tooLarge);  // it grew while being read
+    }
+    ::close(fd);
+    return {};
 }
 
 }  // namespace th::outside

@@ -19,6 +19,9 @@ inline constexpr std::size_t kMaxAssetFileBytes = 16 * 1024 * 1024;   // one fil
 inline constexpr std::size_t kMaxStoredTextBytes = 64 * 1024;         // a text value written to the store
 inline constexpr std::size_t kMaxLogValueBytes = 512;                 // an outside value quoted in a log line
 inline constexpr std::size_t kMaxScriptLineBytes = 64 * 1024;         // one console command line
+inline constexpr std::size_t kMaxLogLineBytes = 16 * 1024;            // one whole log line
+inline constexpr std::size_t kMaxLogCaptureBytes = 16 * 1024 * 1024;  // the lines the log keeps in memory
+inline constexpr std::size_t kMaxAnswerKeptBytes = 64 * 1024;         // an answer body kept for a log line
 
 // Nesting of arrays and objects in outside JSON.
 inline constexpr int kMaxJsonDepth = 64;
@@ -45,5 +48,16 @@ int jsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
 // bytes become \xNN; the result is cut at `maxBytes` of input with "..." and the number of bytes
 // left out.
 std::string escapeForLog(std::string_view text, std::size_t maxBytes = kMaxLogValueBytes);
+
+// A whole log line made safe for a terminal: as escapeForLog, but a backslash stays as it is (the
+// line's own text is not quoted), cut at kMaxLogLineBytes. The log applies it to every line, so
+// no line can start another or send a terminal a control sequence.
+std::string safeLogLine(std::string_view text, std::size_t maxBytes = kMaxLogLineBytes);
+
+// Reads a whole file from outside: only a regular file of at most maxBytes, opened without
+// blocking (a FIFO in its place cannot hold the caller; /dev/zero is no regular file). Returns the
+// reason when it cannot ("is a folder, not a file", "larger than N bytes", "cannot be read (...)"),
+// else an empty string with the bytes in text.
+std::string readBoundedFile(const std::string& path, std::size_t maxBytes, std::string& text);
 
 }  // namespace th::outside

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/main_thread_queue.h"
+#include "engine/outside_input.h"
 
 namespace th {
 
@@ -38,6 +39,41 @@ std::string lower(std::string text) {
     return text;
 }
 
+void globalInitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Origin {
+    std::string scheme, host, port;
+    bool valid = false;
+};
+
+Origin originOf(const std::string& url) {
+    Origin o;
+    CURLU* parsed = curl_url();
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char *scheme = nullptr, *host = nullptr, *port = nullptr;
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+        o.valid = scheme && host && port;
+        if (o.valid) o = {lower(scheme), lower(host), port, true};
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return o;
+}
+
+}  // namespace
+
+bool sameOrigin(const std::string& a, const std::string& b) {
+    const Origin x = originOf(a), y = originOf(b);
+    return x.valid && y.valid && x.scheme == y.scheme && x.host == y.host && x.port == y.port;
+}
+
 bool isLoopbackHost(const std::string& host) {
     const std::string h = lower(host);
     if (h == "localhost" || h == "::1" || h == "[::1]") return true;
@@ -52,13 +88,6 @@ bool isLoopbackHost(const std::string& host) {
     }
     return parts == 4;
 }
-
-void globalInitOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-}  // namespace
 
 std::string webAddressRefusal(const std::string& url) {
     if (url.empty()) return "no address configured";
@@ -87,12 +116,18 @@ std::string webAddressRefusal(const std::string& url) {
 }
 
 struct WebClient::Worker {
+    static constexpr int kMaxRedirects = 10;
+
     struct Transfer {
         std::shared_ptr<WebRequest> request;
         CURL* easy = nullptr;
         curl_slist* headers = nullptr;
         std::string sendBody;
+        std::string contentHeader;
         std::string received;
+        std::string url;  // where the transfer goes now (a POST re-sent after a same-origin redirect)
+        bool post = false;
+        int redirects = 0;
         std::size_t limit = 0;
         WebTimeouts timeouts;
         bool tooLarge = false;
@@ -151,17 +186,19 @@ struct WebClient::Worker {
         const WebTimeouts limits = t.timeouts;
         CURL* e = curl_easy_init();
         t.easy = e;
-        curl_easy_setopt(e, CURLOPT_URL, t.request->url().c_str());
+        curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        // Hosted scripts answer through a redirect; it may only lead to https.
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        // Hosted scripts answer a GET through a redirect; it may only lead to https. A POST
+        // carries a session ticket or a device id: libcurl would re-send it to wherever a 307 or
+        // 308 points, so POSTs follow redirects here, and only within their own origin.
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.post ? 0L : 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(kMaxRedirects));
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectSeconds * 1000));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(limits.totalSeconds * 1000));
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, outside::timeoutMilliseconds(limits.connectSeconds));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, outside::timeoutMilliseconds(limits.totalSeconds));
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.limit));
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::onData);
@@ -169,7 +206,7 @@ struct WebClient::Worker {
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-        if (!t.sendBody.empty() || t.headers) {
+        if (t.post) {
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.sendBody.c_str());
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.sendBody.size()));
@@ -186,7 +223,33 @@ struct WebClient::Worker {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         bool transportError = code != CURLE_OK;
         std::string error;
-        if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        if (!transportError && t->post && (status == 307 || status == 308)) {
+            const char* location = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+            const std::string next = location ? location : "";
+            const bool within = !next.empty() && sameOrigin(next, t->url);
+            if (within && t->redirects < kMaxRedirects) {
+                // Within the origin: the same POST again at the new path.
+                release(*t);
+                t->url = next;
+                ++t->redirects;
+                t->received.clear();
+                t->tooLarge = false;
+                t->errorText[0] = '\0';
+                t->headers = curl_slist_append(nullptr, t->contentHeader.c_str());
+                setUp(*t);
+                CURL* again = t->easy;
+                active.emplace(again, std::move(t));
+                curl_multi_add_handle(multi, again);
+                return;
+            }
+            transportError = true;
+            error = within ? "too many redirects"
+                           : "refused: a POST is not sent on to another origin (redirect to " +
+                                 outside::escapeForLog(next) + ")";
+        }
+        if (!error.empty()) {
+        } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             transportError = true;
             error = "answer larger than " + std::to_string(t->limit) + " bytes";
         } else if (transportError) {
@@ -263,6 +326,11 @@ void WebClient::send(std::shared_ptr<WebRequest> request, const std::string& url
     start(request, url, false, {}, {}, limit);
 }
 
+void WebClient::sendPost(std::shared_ptr<WebRequest> request, const std::string& url, std::string body,
+                         const std::string& contentType, WebBodyLimit limit) {
+    start(request, url, true, std::move(body), contentType, limit);
+}
+
 void WebClient::start(const std::shared_ptr<WebRequest>& request, const std::string& url, bool post, std::string body,
                       std::string contentType, WebBodyLimit limit) {
     request->url_ = url;
@@ -276,9 +344,12 @@ void WebClient::start(const std::shared_ptr<WebRequest>& request, const std::str
     t->request = request;
     t->limit = static_cast<std::size_t>(limit);
     t->timeouts = timeouts_;
+    t->url = url;
+    t->post = post;
     if (post) {
         t->sendBody = std::move(body);
-        t->headers = curl_slist_append(nullptr, ("Content-Type: " + (contentType.empty() ? std::string("application/octet-stream") : contentType)).c_str());
+        t->contentHeader = "Content-Type: " + (contentType.empty() ? std::string("application/octet-stream") : contentType);
+        t->headers = curl_slist_append(nullptr, t->contentHeader.c_str());
     }
     worker_->add(std::move(t));
 }

@@ -20,7 +20,8 @@ enum class WebBodyLimit : std::size_t {
     Picture = 8u << 20,   // 8 MiB: downloaded pictures
 };
 
-// Without these a stalled server would hold a waiting routine for ever.
+// Without these a stalled server would hold a waiting routine for ever. Converted with
+// outside::timeoutMilliseconds, so no value switches a time-out off.
 struct WebTimeouts {
     double connectSeconds = 10.0;
     double totalSeconds = 30.0;
@@ -60,9 +61,14 @@ private:
     std::function<void(const WebRequest&)> onDone_;
 };
 
-// Whether the address may be fetched: https anywhere, plain http only to a loopback host (the dev
-// server). Returns the reason when not.
+// Whether the address may be fetched or posted to: https anywhere, plain http only to a loopback
+// host (the dev server). Returns the reason when not. Every client of the game that speaks HTTP
+// (web requests, the push API, the analytics upload) goes by this one rule.
 std::string webAddressRefusal(const std::string& url);
+// localhost, ::1, or 127.0.0.0/8 written as four decimal parts (not a name such as 127.example.net).
+bool isLoopbackHost(const std::string& host);
+// Scheme, host and port of two addresses are the same (the port from the scheme when not written).
+bool sameOrigin(const std::string& a, const std::string& b);
 
 class WebClient {
 public:
@@ -83,6 +89,9 @@ public:
 
     // Starts a GET for a request of a derived type (one that decodes its body on the worker).
     void send(std::shared_ptr<WebRequest> request, const std::string& url, WebBodyLimit limit);
+    // The same for a POST.
+    void sendPost(std::shared_ptr<WebRequest> request, const std::string& url, std::string body,
+                  const std::string& contentType, WebBodyLimit limit = WebBodyLimit::Document);
 
     // Requests started and not yet handed back to the main thread.
     std::size_t inFlight() const;

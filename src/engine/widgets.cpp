@@ -37,6 +37,7 @@ std::string Toggle::stateReading() const { return std::string("on ") + (isOn_ ? 
 
 bool Button::press() {
     if (!interactable || !object().activeInHierarchy()) return false;
+    ++presses_;
     onClick.invoke();
     return true;
 }

@@ -96,6 +96,12 @@ public:
     // A press counts only on an interactable button whose object is active in the hierarchy.
     bool press();
     std::string stateReading() const override;
+    // Presses that counted, over every button of the process: lets the window sound a click
+    // however the press came (pointer, keys, a script), also when the press loaded a scene.
+    static unsigned long long pressesSoFar() { return presses_; }
+
+private:
+    static inline unsigned long long presses_ = 0;
 };
 
 }  // namespace th

@@ -38,6 +38,10 @@ void VehicleAudio::onUpdate() {
     const float follow = std::clamp(deltaTime() * 8.0f, 0.0f, 1.0f);
     rpm += (target - rpm) * follow;
     source->pitch = minPitch + (maxPitch - minPitch) * rpm;
+    // The load follows the pedal a little faster than the revs: a blip is heard at once.
+    const float pedal = std::clamp(std::fabs(controller->motorInput), 0.0f, 1.0f);
+    load += (pedal - load) * std::clamp(deltaTime() * 12.0f, 0.0f, 1.0f);
+    source->volume = idleVolume + (fullVolume - idleVolume) * load;
 }
 
 }  // namespace th

@@ -1,4 +1,5 @@
-// The truck's engine sound: pitch follows a simulated engine speed through the gears.
+// The truck's engine sound: pitch follows a simulated engine speed through the gears, loudness
+// follows the throttle (an engine under load is louder than one rolling or idling).
 #pragma once
 
 #include "engine/describe.h"
@@ -16,6 +17,9 @@ class VehicleAudio : public Behaviour {
             .field("gears", &VehicleAudio::gears)
             .field("rpm", &VehicleAudio::rpm)
             .field("gear", &VehicleAudio::gear)
+            .field("idleVolume", &VehicleAudio::idleVolume)
+            .field("fullVolume", &VehicleAudio::fullVolume)
+            .field("load", &VehicleAudio::load)
             .staticField("instance", &VehicleAudio::instance)
             .statics([] { VehicleAudio::instance = {}; });
     }
@@ -29,6 +33,9 @@ class VehicleAudio : public Behaviour {
     int gears = 5;
     float rpm = 0;  // read only: 0 idle .. 1 top of the gear
     int gear = 1;   // read only
+    float idleVolume = 0.45f;  // off the throttle
+    float fullVolume = 1.0f;   // at full throttle
+    float load = 0;            // read only: the throttle, smoothed, 0..1
 
     void onCreate() override;
     void onEnable() override;

@@ -21,6 +21,7 @@ void ItemTrigger::onTriggerEnter(Collider& other) {
         if (item && !item->taken) {
             item->taken = true;
             if (m) m->AddScore(item->score);
+            if (AudioSource* sound = pickupSound.get()) sound->play();
             item->startRoutine("ReScore");
         }
     }

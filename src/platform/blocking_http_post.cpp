@@ -2,6 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
+#include "engine/outside_input.h"
+#include "engine/web_request.h"
+
 namespace th {
 
 namespace {
@@ -10,7 +15,8 @@ std::size_t dropAnswer(char*, std::size_t size, std::size_t count, void*) { retu
 
 std::size_t keepSomeAnswer(char* data, std::size_t size, std::size_t count, void* user) {
     auto* answer = static_cast<std::string*>(user);
-    if (answer->size() < (64u << 10)) answer->append(data, size * count);
+    if (answer->size() < outside::kMaxAnswerKeptBytes)
+        answer->append(data, std::min(size * count, outside::kMaxAnswerKeptBytes - answer->size()));
     return size * count;
 }
 
@@ -24,6 +30,11 @@ BlockingPostReply blockingHttpPost(const std::string& url, const std::string& co
                                    double timeoutSeconds, const std::atomic<bool>& abort, bool keepAnswer,
                                    const std::string& user, const std::string& password) {
     BlockingPostReply reply;
+    // The web requests' address rule holds for every post, whichever queue sends it.
+    if (std::string refusal = webAddressRefusal(url); !refusal.empty()) {
+        reply.error = std::move(refusal);
+        return reply;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         reply.error = "could not start an HTTP transfer";
@@ -31,7 +42,7 @@ BlockingPostReply blockingHttpPost(const std::string& url, const std::string& co
     }
     const std::string contentHeader = "Content-Type: " + contentType;
     curl_slist* headers = curl_slist_append(nullptr, contentHeader.c_str());
-    const long timeoutMs = long(timeoutSeconds * 1000);
+    const long timeoutMs = outside::timeoutMilliseconds(timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
@@ -54,6 +65,8 @@ BlockingPostReply blockingHttpPost(const std::string& url, const std::string& co
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
     }
+    // A post carries events or requests of this device: it follows no redirect at all.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_slist_free_all(headers);

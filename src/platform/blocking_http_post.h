@@ -11,11 +11,13 @@ namespace th {
 struct BlockingPostReply {
     std::string error;  // empty when a 2xx answer arrived; else libcurl's reason or "HTTP <status>"
     long status = 0;
-    std::string answer;  // the answer body, kept only when asked for (up to about 64 KiB)
+    std::string answer;  // the answer body, kept only when asked for (up to outside::kMaxAnswerKeptBytes)
 };
 
-// The caller checks the address policy and has set up libcurl (ensureCurlGlobalInit). A user
-// that is not empty logs in with HTTP basic authentication (the password is never logged).
+// The caller has set up libcurl (ensureCurlGlobalInit). An address that webAddressRefusal refuses
+// (plain http to anything but loopback) is not contacted: the reply's error is the reason. The
+// time-out is converted with saturation (outside::timeoutMilliseconds); no redirect is followed.
+// A user that is not empty logs in with HTTP basic authentication (the password is never logged).
 BlockingPostReply blockingHttpPost(const std::string& url, const std::string& contentType, const std::string& body,
                                    double timeoutSeconds, const std::atomic<bool>& abort, bool keepAnswer,
                                    const std::string& user = {}, const std::string& password = {});

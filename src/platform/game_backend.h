@@ -18,7 +18,8 @@ class GameBackend {
 public:
     virtual ~GameBackend() = default;
     virtual void setTitleId(std::string titleId) = 0;
-    // onSuccess gets the player id.
+    // onSuccess gets the player id; onFailure a report in which outside text (answer bodies) is
+    // escaped for a log line and cut.
     virtual void loginWithCustomId(const std::string& customId, bool createAccount,
                                    std::function<void(const std::string& playerId)> onSuccess,
                                    std::function<void(const std::string& report)> onFailure) = 0;

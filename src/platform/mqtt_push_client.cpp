@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
+#include "engine/outside_input.h"
 #include "engine/web_request.h"
 #include "platform/blocking_http_post.h"
 #include "platform/curl_global.h"
@@ -32,9 +33,7 @@ bool splitBroker(const std::string& broker, std::string& host, int& port) {
 
 }  // namespace
 
-bool brokerIsLoopback(const std::string& host) {
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
-}
+bool brokerIsLoopback(const std::string& host) { return isLoopbackHost(host); }
 
 MqttPushClient::MqttPushClient(MqttPushSettings settings, MainThreadQueue& mainThread,
                                std::shared_ptr<NotificationPresenter> presenter)
@@ -182,18 +181,23 @@ void MqttPushClient::onDisconnect(mosquitto*, void* self, int rc) {
     if (rc != 0) client->post([rc] { Log::warning(std::string("push: connection lost: ") + mosquitto_strerror(rc)); });
 }
 
+// Runs on the network thread: the message is checked and parsed here, and only the notification
+// (or one line saying why there is none) goes to the main thread, so no frame parses pushed bytes.
 void MqttPushClient::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
     auto* client = static_cast<MqttPushClient*>(self);
-    std::string text(static_cast<const char*>(message->payload), std::size_t(message->payloadlen));
-    client->post([client, text = std::move(text)] {
-        auto notification = parsePushMessage(text);
-        if (!notification) {
-            Log::warning("push: a message that is not a notification was ignored");
-            return;
-        }
-        notification->actionId.reset();  // arriving is not opening
-        client->deliverReceived(*notification);
-    });
+    const auto size = std::size_t(std::max(0, message->payloadlen));
+    std::string why;
+    std::optional<PushNotification> notification;
+    if (size > outside::kMaxPushMessageBytes)
+        why = "larger than " + std::to_string(outside::kMaxPushMessageBytes) + " bytes (" + std::to_string(size) + ")";
+    else
+        notification = parsePushMessage(std::string(static_cast<const char*>(message->payload), size), &why);
+    if (!notification) {
+        client->post([why = std::move(why)] { Log::warning("push: a message that is not a notification was ignored: " + why); });
+        return;
+    }
+    notification->actionId.reset();  // arriving is not opening
+    client->post([client, n = std::move(*notification)] { client->deliverReceived(n); });
 }
 
 void MqttPushClient::deliverReceived(const PushNotification& notification) {

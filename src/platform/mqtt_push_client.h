@@ -21,7 +21,8 @@ namespace th {
 
 class MainThreadQueue;
 
-// Whether the broker's host is this machine: only there is plain MQTT used; elsewhere TLS.
+// Whether the broker's host is this machine (the web requests' loopback rule, isLoopbackHost):
+// only there is plain MQTT used; elsewhere TLS.
 bool brokerIsLoopback(const std::string& host);
 
 struct MqttPushSettings {

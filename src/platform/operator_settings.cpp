@@ -1,15 +1,17 @@
 // Layered reading of the operator's settings files, and their display with secrets hidden.
 #include "platform/operator_settings.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <limits>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/describe.h"
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/runtime.h"
 #include "engine/user_folders.h"
 
@@ -52,16 +54,31 @@ std::string store(double& field, const Json& value) {
     return {};
 }
 
-// Time-outs of 0 would mean "wait for ever" to the HTTP and mail clients.
-std::string checkPositive(const char* key, double value) {
-    const std::string k = key;
-    if ((k == "httpConnectTimeout" || k == "httpTimeout" || k == "smtpTimeout") && !(value > 0))
-        return "expected a number of seconds above 0";
+bool isTimeoutSetting(const std::string& key) {
+    return key == "httpConnectTimeout" || key == "httpTimeout" || key == "smtpTimeout";
+}
+
+// A time-out below 0.1 s would round to 0 ("wait for ever" to libcurl) or end every request at
+// once; above 600 s a stalled server holds a request for longer than anyone waits.
+std::string checkRange(const char* key, double value) {
+    if (isTimeoutSetting(key) && !outside::timeoutInRange(value)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", outside::kMinTimeoutSeconds, outside::kMaxTimeoutSeconds);
+        return std::string("expected seconds from ") + range;
+    }
     return {};
 }
 
-std::string checkPositive(const char*, const std::string&) { return {}; }
-std::string checkPositive(const char*, int) { return {}; }
+std::string checkRange(const char*, const std::string&) { return {}; }
+std::string checkRange(const char*, int) { return {}; }
+
+std::string shownValue(const std::string& v) { return th::quoted(v); }
+std::string shownValue(int v) { return std::to_string(v); }
+std::string shownValue(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
 
 std::string applyMember(OperatorSettings& s, const std::string& key, const Json& value, bool& known) {
     known = true;
@@ -70,8 +87,8 @@ std::string applyMember(OperatorSettings& s, const std::string& key, const Json&
         type candidate = s.name;                                   \
         if (std::string e = store(candidate, value); !e.empty())   \
             return e;                                              \
-        if (std::string e = checkPositive(#name, candidate); !e.empty()) \
-            return e;                                              \
+        if (std::string e = checkRange(#name, candidate); !e.empty()) \
+            return e + "; keeping " + shownValue(s.name);          \
         s.name = candidate;                                        \
         return {};                                                 \
     }
@@ -111,6 +128,8 @@ std::string OperatorSettings::toShownJson() const {
 
 std::string applySettingsText(OperatorSettings& settings, const std::string& text, const std::string& source,
                               std::vector<std::string>* warnings) {
+    if (outside::jsonNestingDepth(text) > outside::kMaxJsonDepth)
+        return "settings " + source + ": nested deeper than " + std::to_string(outside::kMaxJsonDepth) + " levels";
     const Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) return "settings " + source + ": not valid JSON";
     if (!root.is_object()) return "settings " + source + ": expected a JSON object of settings";
@@ -124,12 +143,13 @@ std::string applySettingsText(OperatorSettings& settings, const std::string& tex
 }
 
 std::string applySettingsFile(OperatorSettings& settings, const std::string& path, std::vector<std::string>* warnings) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "settings " + path + ": cannot be read";
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return "settings " + path + ": cannot be read";
-    return applySettingsText(settings, text.str(), path, warnings);
+    std::string text;
+    if (std::string error = readSettingsFile(path, text); !error.empty()) return "settings " + path + ": " + error;
+    return applySettingsText(settings, text, path, warnings);
+}
+
+std::string readSettingsFile(const std::string& path, std::string& text) {
+    return outside::readBoundedFile(path, outside::kMaxSettingsFileBytes, text);
 }
 
 std::vector<std::string> settingsSearchPath(const std::string& flagPath) {

@@ -67,6 +67,9 @@ const std::vector<SettingInfo>& settingInfos();
 // one stay applied. An unknown member is a warning added to warnings and skipped.
 std::string applySettingsFile(OperatorSettings& settings, const std::string& path,
                               std::vector<std::string>* warnings = nullptr);
+// Reads a settings file whole: a regular file of at most outside::kMaxSettingsFileBytes, opened
+// without blocking (outside::readBoundedFile). Returns the reason when it cannot.
+std::string readSettingsFile(const std::string& path, std::string& text);
 // The same for text already read; source names it in messages.
 std::string applySettingsText(OperatorSettings& settings, const std::string& text, const std::string& source,
                               std::vector<std::string>* warnings = nullptr);

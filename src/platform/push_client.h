@@ -17,8 +17,10 @@ struct PushNotification {
     std::optional<std::string> actionId;        // the pressed action button; absent for a tap
 };
 
-// Parses a wire message; nothing when it is not a JSON object.
-std::optional<PushNotification> parsePushMessage(const std::string& json);
+// Parses a wire message; nothing (and the reason in why) when it is larger than
+// outside::kMaxPushMessageBytes, nests deeper than outside::kMaxJsonDepth or is not a JSON object.
+// Costs up to a few milliseconds for the largest message: callers run it off the main thread.
+std::optional<PushNotification> parsePushMessage(const std::string& json, std::string* why = nullptr);
 
 struct PushSubscriptionChange {
     std::string userId;

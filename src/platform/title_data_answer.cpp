@@ -1,6 +1,7 @@
 // Reading the backend's title-data answer.
 #include <nlohmann/json.hpp>
 
+#include "engine/outside_input.h"
 #include "platform/game_backend.h"
 
 namespace th {
@@ -8,6 +9,10 @@ namespace th {
 using Json = nlohmann::json;
 
 bool parseTitleDataAnswer(const std::string& body, std::optional<TitleData>& data, std::string* error) {
+    if (outside::jsonNestingDepth(body) > outside::kMaxJsonDepth) {
+        if (error) *error = "title-data answer nested deeper than " + std::to_string(outside::kMaxJsonDepth) + " levels";
+        return false;
+    }
     const Json answer = Json::parse(body, nullptr, false);
     if (!answer.is_object() || !answer.contains("data")) {
         if (error) *error = "malformed title-data answer";

@@ -95,6 +95,7 @@ inline constexpr std::array kAll = {
     TruckPrefix, EnginePrefix, SpeedPrefix, FuelPrefix, TruckColorPrefix, LevelPrefix,
     FirstPrefix, MinutesPrefix, SecondsPrefix,
     AmbientSound, Bloom, ShowFPS, ViewDistance, Overlay, AmplifyColor,
+    GhostOff,
     adsbuyed, rated, Mfrstinstall, notificationDone, GiftGame_ex, GiftInstall, Giftpackage,
     GiftpackageExternal, GiftInstallExternal, LastDataDownloaded,
     Fog, Quality, Resolution, Loaded,

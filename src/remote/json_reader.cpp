@@ -4,10 +4,12 @@
 #include "ads/ad_calls.h"
 #include "ads/ad_data.h"
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "engine/web_request.h"
 #include "remote/config_mapping.h"
+#include "remote/document_request.h"
 #include "remote/game_promotion.h"
 #include "remote/load_image_data.h"
 
@@ -37,23 +39,19 @@ void JsonReader::onCreate() { _instance = ref<JsonReader>(); }
 void JsonReader::StartData() { startRoutine(DownloadGameData()); }
 
 void JsonReader::logDownloadError(const WebRequest& request) {
-    Log::info("Download Error: " + request.error());
+    Log::info("Download Error: " + outside::escapeForLog(request.error()));
     // Nothing writes this key; the line names it for operators all the same.
     Log::info("Using stale data version: " + prefs().getString("LastDataDownloaded"));
 }
 
-bool JsonReader::applyDocument(const std::string& body, Document which) {
-    const auto stop = remote::walkDocument(body, [which](const remote::DocumentEntry& e) -> std::optional<std::string> {
-        Log::info("Data: " + e.key + " = " + (e.valueIsNull ? std::string("null") : e.value));
-        const remote::Verdict v = which == Document::Game ? remote::mapGameEntry(e) : remote::mapCommonEntry(e);
-        if (v.outcome == remote::Outcome::Stop) return v.reason;
-        remote::applyWrites(v.writes);
-        return std::nullopt;
-    });
-    if (!stop) return true;
-    const std::string where = stop->entry ? "entry " + std::to_string(*stop->entry + 1) : std::string("the root");
+bool JsonReader::applyDocument(const remote::DocumentRequest& request, Document which) {
+    const remote::DocumentRequest::Result& result = request.result();
+    remote::applyWrites(result.writes);
+    if (!result.stop) return true;
+    const auto& stop = *result.stop;
+    const std::string where = stop.entry ? "entry " + std::to_string(*stop.entry + 1) : std::string("the root");
     Log::error(std::string(which == Document::Game ? "Game data" : "Common game data") + " stopped at " + where +
-               ": " + stop->reason + "; later entries are not applied");
+               ": " + outside::escapeForLog(stop.reason) + "; later entries are not applied");
     return false;
 }
 
@@ -80,7 +78,9 @@ void JsonReader::leaveForMenu() {
 Routine JsonReader::DownloadGameData() {
     const std::string url = Json_MGameUrl;
     co_await EndOfFrame{};
-    const std::shared_ptr<WebRequest> request = runtime().web().get(url);
+    // Walked and mapped on the web worker; this routine applies the result.
+    const auto request = std::make_shared<remote::DocumentRequest>(remote::DocumentRequest::Table::Game);
+    runtime().web().send(request, url, WebBodyLimit::Document);
     co_await WaitFor(request);
     if (request->transportError()) {
         IsNetAvailable = false;
@@ -95,7 +95,7 @@ Routine JsonReader::DownloadGameData() {
         co_return;
     }
     IsNetAvailable = true;
-    if (!applyDocument(request->body(), Document::Game)) {
+    if (!applyDocument(*request, Document::Game)) {
         // The closing steps do not run for a stopped document; the start-up still reaches the menu.
         leaveForMenu();
         co_return;
@@ -110,19 +110,24 @@ Routine JsonReader::DownloadGameData() {
 Routine JsonReader::DownloadCommonGameData() {
     const std::string url = Json_CommonUrl;
     co_await EndOfFrame{};
-    const std::shared_ptr<WebRequest> request = runtime().web().get(url);
+    // Which table applies is decided as the download starts (the worker walks the body with it):
+    // the common document fills the promotion only when the game document left it open.
+    const bool fillsPromotion = AdData::NeedMenuAd == "yes" && AdData::MenuAdUrl == "null";
+    const auto request = std::make_shared<remote::DocumentRequest>(
+        fillsPromotion ? remote::DocumentRequest::Table::Common : remote::DocumentRequest::Table::ParseOnly);
+    runtime().web().send(request, url, WebBodyLimit::Document);
     co_await WaitFor(request);
     if (request->transportError()) {
         logDownloadError(*request);
         leaveForMenu();
         co_return;
     }
-    if (AdData::NeedMenuAd == "yes" && AdData::MenuAdUrl == "null") {
-        if (!applyDocument(request->body(), Document::Common)) {
+    if (fillsPromotion) {
+        if (!applyDocument(*request, Document::Common)) {
             leaveForMenu();
             co_return;
         }
-    } else if (!remote::isJson(request->body())) {
+    } else if (request->result().stop) {
         // Parsed only: the game document named the promoted game itself.
         Log::error("Common game data stopped at the root: the body is not JSON");
         leaveForMenu();

@@ -12,6 +12,9 @@
 namespace th {
 
 class WebRequest;
+namespace remote {
+class DocumentRequest;
+}
 
 class JsonReader : public Behaviour {
     TH_BEHAVIOUR(JsonReader)
@@ -36,8 +39,8 @@ public:
 
 private:
     enum class Document { Game, Common };
-    // Walks the body, applying the table of the document; false when processing stopped.
-    bool applyDocument(const std::string& body, Document which);
+    // Applies what the worker mapped from the body; false (and the error line) when it stopped.
+    bool applyDocument(const remote::DocumentRequest& request, Document which);
     void logDownloadError(const WebRequest& request);
     // Where the start-up goes when a document did not lead anywhere: the menu, ads started.
     void leaveForMenu();

@@ -3,6 +3,7 @@
 
 #include "ads/ad_data.h"
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/runtime.h"
 #include "platform/device_id.h"
 #include "remote/config_mapping.h"
@@ -58,8 +59,14 @@ void PlayFabManager::OnLoginSuccess(const std::string& playerId) {
     ClientGetTitleData();
 }
 
-// A failed login is ignored: the configuration stays as it is and nothing is retried.
-void PlayFabManager::OnLoginFailure(const std::string&) {}
+// A failed login changes nothing and is not retried; the line says why (a refused address, a
+// transport error, the backend's answer, which the backend client has escaped and cut).
+void PlayFabManager::OnLoginFailure(const std::string& report) {
+    if (report == "no address configured")
+        Log::info("Backend login: no backend address configured; playing without the backend");
+    else
+        Log::warning("Backend login failed: " + report);
+}
 
 void PlayFabManager::ClientGetTitleData() {
     GameBackend* b = backend();
@@ -82,8 +89,8 @@ void PlayFabManager::OnTitleData(const std::optional<TitleData>& data) {
             remote::applyWrites(step.verdict.writes);
             if (step.split) resultaMydata = *step.split;
             if (step.verdict.outcome == remote::Outcome::Stop) {
-                Log::error("Title data stopped at \"" + step.key + "\": " + step.verdict.reason +
-                           "; later keys are not applied");
+                Log::error("Title data stopped at \"" + outside::escapeForLog(step.key) +
+                           "\": " + outside::escapeForLog(step.verdict.reason) + "; later keys are not applied");
                 return;
             }
             if (step.startsPicture) {
@@ -94,7 +101,8 @@ void PlayFabManager::OnTitleData(const std::optional<TitleData>& data) {
             }
         }
     }
-    Log::info(AdData::MenuAdUrl + " got data: " + AdData::needExternalAd + " :: " + AdData::MenuAdUrl);
+    Log::info(outside::escapeForLog(AdData::MenuAdUrl) + " got data: " + outside::escapeForLog(AdData::needExternalAd) +
+              " :: " + outside::escapeForLog(AdData::MenuAdUrl));
     if (AdData* ad = AdData::mee.get()) ad->StartIntilizeAds();
 }
 

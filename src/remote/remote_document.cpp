@@ -7,6 +7,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/outside_input.h"
+
 namespace th::remote {
 
 namespace {
@@ -77,9 +79,18 @@ std::optional<float> parseDecimal(const std::string& text) {
     return value;
 }
 
-bool isJson(const std::string& body) { return !Json::parse(body, nullptr, false).is_discarded(); }
+std::string tooDeepReason() {
+    return "the body nests deeper than " + std::to_string(outside::kMaxJsonDepth) + " levels";
+}
+
+bool isJson(const std::string& body) {
+    return outside::jsonNestingDepth(body) <= outside::kMaxJsonDepth && !Json::parse(body, nullptr, false).is_discarded();
+}
 
 std::optional<DocumentStop> walkDocument(const std::string& body, const EntryVisitor& visit) {
+    // The parser recurses once per level and holds the whole tree: a megabyte of '[' would cost
+    // a deep stack and tens of megabytes. One linear scan refuses it first.
+    if (outside::jsonNestingDepth(body) > outside::kMaxJsonDepth) return DocumentStop{std::nullopt, tooDeepReason()};
     const Json root = Json::parse(body, nullptr, false);
     if (root.is_discarded())
         return DocumentStop{std::nullopt, body.empty() ? "the body is empty" : "the body is not JSON"};

@@ -30,11 +30,14 @@ struct DocumentStop {
 using EntryVisitor = std::function<std::optional<std::string>(const DocumentEntry&)>;
 
 // Parses body and hands each entry to visit, in document order. Returns the stop, or nothing
-// when every entry was visited.
+// when every entry was visited. A body nested deeper than outside::kMaxJsonDepth stops at the
+// root unparsed. Up to tens of milliseconds for a 1 MiB body: the game runs it off the main thread.
 std::optional<DocumentStop> walkDocument(const std::string& body, const EntryVisitor& visit);
 
-// Whether body parses as JSON at all.
+// Whether body parses as JSON at all (and nests no deeper than outside::kMaxJsonDepth).
 bool isJson(const std::string& body);
+// The stop reason of a body nested too deep.
+std::string tooDeepReason();
 
 // The conversions of the key tables, independent of the locale. Integers: a signed 32-bit
 // decimal, blanks around and a leading sign allowed, no fraction. Decimals: a finite 32-bit

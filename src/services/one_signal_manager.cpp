@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/runtime.h"
 #include "platform/operator_settings.h"
 #include "remote/app_checker.h"
@@ -51,13 +52,23 @@ void OneSignalManager::onStart() {
 }
 
 void OneSignalManager::HandleNotificationReceived(const PushNotification& notification) {
-    Log::info("push received: " + notification.body + " (" + notification.displayType + ") " +
-              (notification.additionalData ? *notification.additionalData : std::string("no additional data")));
+    // Pushed text is escaped and cut: it cannot start a line of its own or reach the terminal raw.
+    Log::info("push received: " + outside::escapeForLog(notification.body) + " (" + notification.displayType + ") " +
+              (notification.additionalData ? outside::escapeForLog(*notification.additionalData)
+                                           : std::string("no additional data")));
 }
 
 void OneSignalManager::HandleNotificationOpened(const PushNotification& result) {
-    Log::info("push opened: " + result.body);
+    Log::info("push opened: " + outside::escapeForLog(result.body));
     if (!result.additionalData) return;
+    // Parsed here on the main thread: only data within a push message's bounds (a download offer
+    // is stored as it is, so this also bounds what reaches the store).
+    if (result.additionalData->size() > outside::kMaxPushMessageBytes ||
+        outside::jsonNestingDepth(*result.additionalData) > outside::kMaxJsonDepth) {
+        Log::warning("OneSignalManager: additional data over " + std::to_string(outside::kMaxPushMessageBytes) +
+                     " bytes or nested deeper than " + std::to_string(outside::kMaxJsonDepth) + " levels; ignored");
+        return;
+    }
     const auto data = nlohmann::json::parse(*result.additionalData, nullptr, false);
     if (!data.is_object()) return;
     // An action button is not acted upon: it opens like a tap.
@@ -68,7 +79,8 @@ void OneSignalManager::HandleNotificationOpened(const PushNotification& result) 
             Log::warning("OneSignalManager: no gift-install offers to take the download offer");
     }
     if (auto coins = data.find("velcoins"); coins != data.end() && coins->is_string()) {
-        Log::info("push opened with velcoins " + coins->get<std::string>() + "; no coins are paid for it");
+        Log::info("push opened with velcoins " + outside::escapeForLog(coins->get<std::string>()) +
+                  "; no coins are paid for it");
     }
 }
 
@@ -117,8 +129,8 @@ void OneSignalManager::manualNotification() {
         using namespace std::chrono;
         const long long now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
         push->postNotification(
-            testRequestJson(ids.userId, now + 30), [](const std::string& answer) { Log::info("push posted: " + answer); },
-            [](const std::string& answer) { Log::warning("push post failed: " + answer); });
+            testRequestJson(ids.userId, now + 30), [](const std::string& answer) { Log::info("push posted: " + outside::escapeForLog(answer)); },
+            [](const std::string& answer) { Log::warning("push post failed: " + outside::escapeForLog(answer)); });
     });
 }
 

@@ -1,5 +1,6 @@
 // Vehicle audio: one registered instance, the engine sound started in levels only, its pitch
-// following the engine through the gears, and a stop (the finish) that stays.
+// following the engine through the gears, its loudness the throttle, and a stop (the finish)
+// that stays.
 #include "kit/vehicle_audio.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,12 @@ TEST(VehicleAudioTest, PitchFollowsTheEngineAndAStopStays) {
     EXPECT_TRUE(engine->isPlaying());
     fx.seconds(0.5);
     EXPECT_NEAR(engine->pitch, audio->minPitch, 0.05f);
+    EXPECT_NEAR(engine->volume, audio->idleVolume, 0.01f);
 
     auto& truck = truckOf(fx);
     truck.Move(1, 0, 0);
+    fx.seconds(0.5);
+    EXPECT_NEAR(engine->volume, audio->fullVolume, 0.02f) << "full throttle is loud";
     float highest = 0;
     int topGear = 1;
     for (int i = 0; i < 40; ++i) {
@@ -32,6 +36,10 @@ TEST(VehicleAudioTest, PitchFollowsTheEngineAndAStopStays) {
     EXPECT_GT(highest, audio->minPitch + 0.5f * (audio->maxPitch - audio->minPitch));
     EXPECT_LE(highest, audio->maxPitch);
     EXPECT_GE(topGear, 3);
+    truck.Move(0, 0, 0);
+    fx.seconds(0.5);
+    EXPECT_NEAR(engine->volume, audio->idleVolume, 0.02f) << "off the throttle it quietens";
+    EXPECT_GT(engine->pitch, audio->minPitch) << "the revs fall more slowly than the load";
 
     engine->stop();
     fx.seconds(1);

@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "ads/ad_data.h"
+#include "content/first_scene_deadline.h"
+#include "engine/log.h"
+#include "remote/document_request.h"
 #include "remote/json_reader.h"
 #include "remote/remote_start.h"
 
@@ -100,12 +103,33 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         DocumentCase{"HtmlErrorPageIsAnAnswerThatStops", "<html><body>404 Not Found</body></html>",
                      [] { EXPECT_EQ(AdData::NeedMenuAd, "false"); }},
-        // Nesting this deep (well inside the body cap) overflows the stack of anything that
-        // walks it recursively; the entry is read like any other.
-        DocumentCase{"DeeplyNestedValueIsReadWithoutRecursion",
-                     doc(entry("other", std::string(200000, '[') + std::string(200000, ']')) + "," +
-                         entry("isinSale", "\"yes\"")),
-                     [] { EXPECT_EQ(AdData::isinSale, "yes"); }}),
+        // Nesting this deep (well inside the body cap) would take the parser deep and cost tens
+        // of megabytes: the document stops at the root, unparsed, and nothing of it is applied.
+        DocumentCase{"DeeplyNestedDocumentStopsAtTheRootUnparsed",
+                     doc(entry("isinSale", "\"yes\"") + "," +
+                         entry("other", std::string(200000, '[') + std::string(200000, ']'))),
+                     [] {
+                         EXPECT_EQ(AdData::isinSale, "false");
+                         EXPECT_NE(Log::capture().last("Game data stopped").find("the root: the body nests deeper than 64"),
+                                   std::string::npos);
+                     }},
+        DocumentCase{"MegabyteOfOpenBracketsStopsAtTheRoot", std::string((1 << 20) - 16, '['),
+                     [] {
+                         EXPECT_NE(Log::capture().last("Game data stopped").find("nests deeper than 64"),
+                                   std::string::npos);
+                     }},
+        // Remote text reaches the log escaped: no forged line, no control sequence.
+        DocumentCase{"ValuesAreEscapedInTheLog",
+                     doc(entry("infomsg", R"("ok\n[error] forged\u001b[2J")") + "," + entry("Ratenum", R"("\u001b]0;x")")),
+                     [] {
+                         EXPECT_EQ(AdData::infomsg, "ok\n[error] forged\x1b[2J") << "the value itself is kept";
+                         EXPECT_NE(Log::capture().last("Data: infomsg").find("ok\\n[error] forged\\e[2J"), std::string::npos);
+                         EXPECT_NE(Log::capture().last("Game data stopped").find("\\e]0;x"), std::string::npos);
+                         for (const LogLine& l : Log::capture().lines()) {
+                             EXPECT_EQ(l.text.find_first_of("\n\x1b"), std::string::npos) << l.text;
+                             EXPECT_NE(l.text.rfind("[error]", 0), 0u) << l.text;
+                         }
+                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameDocumentTransport, ErrorKeepsTheNetworkUnavailableAndTheDefaults) {
@@ -173,6 +197,56 @@ TEST(GameDocumentStatus, NotFoundWithAnHtmlPageIsAnAnswerThatStopsTheDocument) {
     EXPECT_EQ(Log::capture().count("Download Error: "), 0u);
     EXPECT_NE(Log::capture().last("Game data stopped").find("not JSON"), std::string::npos);
     EXPECT_TRUE(start.networksStarted());
+}
+
+}  // namespace
+}  // namespace th::test
+
+namespace th::test {
+namespace {
+
+// The first scene waits a bounded time for the remote data (5 s in the game, shortened here):
+// then the menu follows, and an answer that comes later is still applied without loading the
+// menu again.
+TEST(FirstSceneDeadline, MenuFollowsAfterTheWaitAndALateAnswerIsStillApplied) {
+    RemoteStart start;
+    start.serve("game.json", doc(entry("isinSale", "\"yes\"")));
+    start.settings.gameDataUrl = start.server->url("/game.json?delay=1.5");
+    start.start();
+    auto* deadline = start.rt().findObjectOfType<content::FirstSceneDeadline>();
+    ASSERT_NE(deadline, nullptr) << "every game builds the same first scene";
+    EXPECT_DOUBLE_EQ(deadline->waitSeconds, 5.0);
+    deadline->waitSeconds = 0.3;
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(start.reachesMenu(1.2)) << "the deadline, not the answer, opened the menu";
+    EXPECT_EQ(AdData::isinSale, "false");
+    EXPECT_EQ(Log::capture().count("First scene: no decision from the remote data after 0.3 s"), 1u);
+    ASSERT_TRUE(start.runUntil([] { return JsonReader::IsNetAvailable; }, 10));
+    start.game->frames(3);
+    EXPECT_EQ(AdData::isinSale, "yes");
+    EXPECT_EQ(start.rt().sceneName(), "Menu");
+    EXPECT_EQ(Log::capture().count("the menu is not loaded again"), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(8));
+}
+
+// The document is walked and mapped on the web worker: the main thread gets the writes and the
+// stop, not the body.
+TEST(DocumentRequest, MainThreadGetsTheMappedWritesNotTheBody) {
+    RemoteStart start;
+    start.serve("big.json", doc(entry("isinSale", "\"no\"") + "," + entry("AddDelay_lc", "12") + "," +
+                                entry("isinSale", "\"yes\"") + "," + entry("Ratenum", "2.5")));
+    start.settings.gameDataUrl = "";
+    start.start();
+    auto request = std::make_shared<remote::DocumentRequest>(remote::DocumentRequest::Table::Game);
+    start.rt().web().send(request, start.server->url("/big.json"), WebBodyLimit::Document);
+    ASSERT_TRUE(start.runUntil([&] { return request->isDone(); }));
+    EXPECT_EQ(request->body(), "");
+    const auto& result = request->result();
+    ASSERT_EQ(result.writes.size(), 2u) << "one write per field, the last one";
+    EXPECT_EQ(result.writes[0].shown(), "AdData.isinSale = \"yes\"");
+    EXPECT_EQ(result.writes[1].shown(), "AdData.AddDelay = 12");
+    ASSERT_TRUE(result.stop);
+    EXPECT_EQ(result.stop->entry, std::optional<std::size_t>(3));
 }
 
 }  // namespace

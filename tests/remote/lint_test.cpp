@@ -2,6 +2,7 @@
 // and the exit status, on the same cases the game's own tests use.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/game_fixture.h"
@@ -20,6 +21,15 @@ struct LintCase {
 };
 
 class Lint : public ::testing::TestWithParam<LintCase> {};
+
+TEST(LintFiles, AFolderOrADeviceIsNoFileToLint) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("folder.json"));
+    const ProgramRun run = runProgram(TRAILHAUL_LINT_BIN, dir, {dir.file("folder.json"), "/dev/zero"});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(dir.file("folder.json") + ": is a folder, not a file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("/dev/zero: is not a regular file"), std::string::npos) << run.output;
+}
 
 TEST_P(Lint, SaysWhatTheGameWouldDo) {
     TempDir dir;
@@ -55,7 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"GiftGamePackage\": unknown key, ignored"}},
         LintCase{"DeeplyNestedTitleValueIsNoTitleData", "td.json",
                  "{\"a\":\"b\",\"x\":" + std::string(200000, '[') + std::string(200000, ']') + "}",
-                 {"--kind", "title"}, 2, {"STOP: title data value of x is not a string"}},
+                 {"--kind", "title"}, 2, {"STOP: nested deeper than 64 levels"}},
+        LintCase{"TitleValueNotAStringStops", "td.json", R"({"a":"b","x":[1]})", {"--kind", "title"}, 2,
+                 {"STOP: title data value of x is not a string"}},
+        // A flat object of strings names no title-data key: a game document whose list is wrong.
+        LintCase{"FlatObjectWithoutTitleKeysIsAGameDocument", "data.json", R"({"gamedata":"not a list"})", {}, 2,
+                 {"game data document", "STOP at the root: the entry list is neither an array nor an object"}},
+        // Values and reasons reach the operator's terminal escaped.
+        LintCase{"ControlSequencesAreEscaped", "game.json",
+                 R"({"d":[{"mkey":"infomsg","mvalues":"a\u001b[2J\u001b]0;t\u0007"},{"mkey":"Ratenum","mvalues":"\u001b[31m"}]})",
+                 {}, 2,
+                 {R"(sets AdData.infomsg = "a\e[2J\e]0;t\x07")", R"(STOP at entry 2: "\e[31m" is not an integer)"}},
         LintCase{"TitleDataStop", "x.json", R"({"NeedRate":"no","showads":"yes"})", {"--kind", "title"}, 2,
                  {"STOP at \"NeedRate\"", "\"showads\" = \"yes\": sets AdData.showads"}}),
     [](const auto& info) { return std::string(info.param.name); });

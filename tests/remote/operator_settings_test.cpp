@@ -2,6 +2,9 @@
 // console shows the effective settings with the mail password hidden.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -69,6 +72,8 @@ class BadSettingsFile : public SettingsEnv, public ::testing::WithParamInterface
 
 TEST_P(BadSettingsFile, IsAnErrorNamingTheFileAndEarlierKeysStay) {
     if (GetParam().text) write(dir.file("flag.json"), GetParam().text);
+    if (std::string(GetParam().name) == "LargerThanTheBound")
+        write(dir.file("flag.json"), R"({"productName":")" + std::string(300 * 1024, 'x') + R"("})");
     std::vector<std::string> problems;
     const OperatorSettings s = loadOperatorSettings(dir.file("flag.json"), &problems);
     ASSERT_EQ(problems.size(), 1u);
@@ -87,10 +92,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "smtpPort", true},
         BadFileCase{"ZeroTimeout", R"({"gameDataUrl":"https://a.example/g","httpTimeout":0,"commonDataUrl":"x"})",
                     "httpTimeout", true},
+        // Below 0.1 s a time-out would round to "no time-out"; 1e300 would overflow it.
+        BadFileCase{"TimeoutBelowTheRange", R"({"gameDataUrl":"https://a.example/g","httpTimeout":0.0004,"commonDataUrl":"x"})",
+                    "httpTimeout: expected seconds from 0.1 to 600; keeping 30", true},
+        BadFileCase{"TimeoutAboveTheRange", R"({"gameDataUrl":"https://a.example/g","smtpTimeout":1e300,"commonDataUrl":"x"})",
+                    "smtpTimeout: expected seconds from 0.1 to 600; keeping 30", true},
+        BadFileCase{"ConnectTimeoutAboveTheRange",
+                    R"({"gameDataUrl":"https://a.example/g","httpConnectTimeout":601,"commonDataUrl":"x"})",
+                    "httpConnectTimeout: expected seconds from 0.1 to 600; keeping 10", true},
+        BadFileCase{"LargerThanTheBound", nullptr, "larger than 262144 bytes", false},
         BadFileCase{"PortOutOfRange", R"({"gameDataUrl":"https://a.example/g","smtpPort":70000,"commonDataUrl":"x"})",
                     "smtpPort", true},
         BadFileCase{"Missing", nullptr, "cannot be read", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Only a regular file is read: a folder, a FIFO (which would block the start-up with nobody
+// writing) and a device that never ends are each refused with one clear line, at once.
+TEST_F(SettingsEnv, OnlyARegularFileIsRead) {
+    std::filesystem::create_directories(dir.file("folder.json"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.json").c_str(), 0600), 0);
+    struct Case { std::string path; const char* problem; };
+    for (const Case& c : {Case{dir.file("folder.json"), "is a folder, not a file"},
+                          Case{dir.file("fifo.json"), "is not a regular file"},
+                          Case{"/dev/zero", "is not a regular file"}}) {
+        std::vector<std::string> problems;
+        const auto began = std::chrono::steady_clock::now();
+        loadOperatorSettings(c.path, &problems);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+        ASSERT_EQ(problems.size(), 1u) << c.path;
+        EXPECT_EQ(problems[0], "settings " + c.path + ": " + c.problem);
+    }
+}
 
 TEST_F(SettingsEnv, UnknownKeyIsAWarningAndReadingGoesOn) {
     write(dir.file("flag.json"), R"({"gameDataURL":"typo","commonDataUrl":"https://c.example/c"})");

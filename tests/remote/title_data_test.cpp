@@ -123,6 +123,27 @@ TEST(TitleDataLogin, WrongTitleIsALoginFailureThatChangesNothing) {
     EXPECT_FALSE(PlayFabManager::IsNetAvailable);
     EXPECT_EQ(PlayFabManager::PlayFabUserID, "");
     EXPECT_EQ(AdData::isinSale, "false");
+    const std::string line = Log::capture().last("Backend login failed: ");
+    EXPECT_NE(line.find("HTTP 400"), std::string::npos) << line;
+    EXPECT_NE(line.find("unknown titleId TH7"), std::string::npos) << line;
+}
+
+// A refused backend address, or a backend that is not there, leaves a line with the reason.
+TEST(TitleDataLogin, RefusedOrUnreachableBackendSaysWhy) {
+    struct Case { const char* url; const char* reason; };
+    for (const Case& c : {Case{"http://backend.example.org", "refused: plain http is allowed only to loopback"},
+                          Case{"http://127.example.net", "refused: plain http is allowed only to loopback"},
+                          Case{"http://127.0.0.1:1", "Backend login failed: "}}) {
+        SCOPED_TRACE(c.url);
+        Log::capture().clear();
+        RemoteStart start("TH7");
+        start.settings.gameDataUrl = "";
+        start.settings.backendUrl = c.url;
+        start.start();
+        ASSERT_TRUE(start.runUntil([] { return Log::capture().count("Backend login failed: ") > 0; }, 10));
+        EXPECT_NE(Log::capture().last("Backend login failed: ").find(c.reason), std::string::npos)
+            << Log::capture().last("Backend login failed: ");
+    }
 }
 
 TEST(TitleDataLogin, TheSameDeviceLogsInAsTheSamePlayer) {

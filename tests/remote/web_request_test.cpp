@@ -2,6 +2,12 @@
 // their reasons, time-outs and size caps, and the address policy.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <fstream>
 
@@ -12,6 +18,8 @@
 #include "engine/picture_download.h"
 #include "engine/runtime.h"
 #include "engine/web_request.h"
+#include "platform/blocking_http_post.h"
+#include "platform/curl_global.h"
 #include "remote/dev_server.h"
 #include "support/game_fixture.h"
 
@@ -117,6 +125,80 @@ TEST_F(WebRequestTest, PictureWiderThanTheDecodeLimitIsThePlaceholder) {
     EXPECT_NE(wide->failure().find("4097x1"), std::string::npos) << wide->failure();
     ASSERT_TRUE(edge->decoded()) << edge->failure();
     EXPECT_EQ(edge->texture()->width, 4096);
+}
+
+// A time-out far below a millisecond would round to 0, which libcurl takes as "no time-out": it is
+// held to the 0.1 s minimum instead, so a stalled server still ends the request.
+TEST_F(WebRequestTest, TinyTimeOutStillEndsAStalledRequest) {
+    runtime.web().setTimeouts({0.0004, 0.0004});
+    const auto began = std::chrono::steady_clock::now();
+    const auto done = wait(runtime.web().get(server.url("/doc.json?stall=1")), 5);
+    EXPECT_TRUE(done->transportError());
+    EXPECT_NE(done->error().find("timed out"), std::string::npos) << done->error();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
+}
+
+// The same rule for the posts the queues send from their own threads, and their address rule.
+TEST_F(WebRequestTest, BlockingPostSaturatesItsTimeOutAndKeepsTheAddressRule) {
+    ensureCurlGlobalInit();
+    std::atomic<bool> abort{false};
+    // A safety net only: should the time-out be off, the post ends here instead of hanging.
+    std::thread safety([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        abort = true;
+    });
+    const auto began = std::chrono::steady_clock::now();
+    const BlockingPostReply stalled =
+        blockingHttpPost(server.url("/login?stall=1"), "application/json", "{}", 0.0004, abort, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3)) << stalled.error;
+    EXPECT_NE(stalled.error.find("imeout"), std::string::npos) << stalled.error;
+    abort = true;
+    safety.join();
+    std::atomic<bool> never{false};
+    for (const char* url : {"http://127.example.net/analytics", "http://example.org/push"}) {
+        const BlockingPostReply refused = blockingHttpPost(url, "application/json", "{}", 1, never, false);
+        EXPECT_NE(refused.error.find("only to loopback"), std::string::npos) << url << ": " << refused.error;
+    }
+}
+
+// A POST carries a session ticket or the device's id: a redirect to another origin is not
+// followed (libcurl would re-send the body there); one within the origin is.
+TEST_F(WebRequestTest, PostFollowsRedirectsOnlyWithinItsOrigin) {
+    TempDir otherRoot;
+    DevServer other(otherRoot.path().string());
+    const std::string body = R"({"titleId":"T1","customId":"a1","createAccount":true})";
+    const auto away = wait(runtime.web().post(server.url("/login?location=" + other.url("/login")), body, "application/json"));
+    EXPECT_TRUE(away->transportError());
+    EXPECT_NE(away->error().find("not sent on to another origin"), std::string::npos) << away->error();
+    const auto within = wait(runtime.web().post(server.url("/login?location=/login"), body, "application/json"));
+    EXPECT_FALSE(within->transportError()) << within->error();
+    EXPECT_EQ(within->status(), 200);
+    EXPECT_NE(within->body().find("sessionTicket"), std::string::npos) << within->body();
+    // A GET keeps following redirects (hosted scripts answer through one), to https only.
+    const auto get = wait(runtime.web().get(server.url("/missing?location=" + other.url("/x"))));
+    EXPECT_TRUE(get->transportError()) << "plain http is no redirect target";
+}
+
+// Requests held by stalls never take every worker of the dev server: a normal GET is answered.
+TEST_F(WebRequestTest, TwentyStalledRequestsLeaveTheDevServerServing) {
+    std::vector<int> held;
+    for (int i = 0; i < 20; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(server.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string request = "GET /doc.json?stall=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        ASSERT_EQ(::write(fd, request.data(), request.size()), ssize_t(request.size()));
+        held.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // every stall has reached a worker
+    runtime.web().setTimeouts({2, 3});
+    const auto done = wait(runtime.web().get(server.url("/doc.json")), 10);
+    EXPECT_FALSE(done->transportError()) << done->error();
+    EXPECT_EQ(done->status(), 200);
+    for (int fd : held) ::close(fd);
 }
 
 TEST_F(WebRequestTest, PostSendsItsBody) {

@@ -1,5 +1,6 @@
 // Push notifications against a real mosquitto broker and the dev server's push API on loopback.
 #include <gtest/gtest.h>
+#include <mosquitto.h>
 
 #include <httplib.h>
 
@@ -132,6 +133,17 @@ TEST_F(PushTest, OpenedWithoutADownloadOfferChangesNothing) {
     EXPECT_TRUE(device_.dialogs->shown.empty());
 }
 
+// An offer larger than the store's text bound never reaches the store, whichever way it came.
+TEST_F(PushTest, OversizedDownloadOfferIsNotStored) {
+    auto game = start();
+    PushNotification opened;
+    opened.additionalData = nlohmann::json{{"veldownload", std::string(70 * 1024, 'p') + "_5_Name"}}.dump();
+    game->rt().services().find<PushClient>()->deliverOpened(opened);
+    game->seconds(1);
+    EXPECT_EQ(game->prefs().getString("Giftpackage"), "");
+    EXPECT_EQ(game->logCount("OneSignalManager: additional data over 65536 bytes"), 1u);
+}
+
 // The session is kept by the broker: what is sent while the game is closed arrives at the next start.
 TEST_F(PushTest, NotificationSentWhileClosedArrivesAtTheNextStart) {
     start().reset();
@@ -143,8 +155,78 @@ TEST_F(PushTest, NotificationSentWhileClosedArrivesAtTheNextStart) {
 
 TEST(MqttPushClient, PlainMqttOnlyOnThisMachine) {
     for (const char* host : {"127.0.0.1", "127.0.1.1", "localhost", "::1"}) EXPECT_TRUE(brokerIsLoopback(host)) << host;
-    for (const char* host : {"push.example.com", "10.0.0.5", "128.0.0.1", "localhost.example.com"})
+    // A name that merely starts like a loopback address is anywhere on the network.
+    for (const char* host : {"push.example.com", "10.0.0.5", "128.0.0.1", "localhost.example.com", "127.example.net",
+                             "127.0.0.1.example.net"})
         EXPECT_FALSE(brokerIsLoopback(host)) << host;
+}
+
+std::string nested(int depth) {
+    return R"({"body":"b","additionalData":{"a":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
+}
+
+TEST(PushMessage, SizeAndNestingAreCheckedBeforeParsing) {
+    struct Case { const char* name; std::string message; const char* refusal; };
+    const std::string padding(70 * 1024, 'x');
+    const Case cases[] = {
+        {"deepWithinTheSize", nested(30000), "nested deeper than 64 levels"},
+        {"unclosed", R"({"additionalData":)" + std::string(60000, '['), "nested deeper than 64 levels"},
+        {"deepAndLarge", nested(100000), "larger than 65536 bytes"},
+        {"large", R"({"body":")" + padding + R"("})", "larger than 65536 bytes"},
+        {"notAnObject", "[1]", "not a JSON object"},
+        {"atTheDepthBound", nested(62), nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const auto n = parsePushMessage(c.message, &why);
+        EXPECT_EQ(n.has_value(), c.refusal == nullptr) << c.name;
+        if (c.refusal) EXPECT_NE(why.find(c.refusal), std::string::npos) << c.name << ": " << why;
+    }
+}
+
+// Publishes raw bytes to a topic at QoS 1, as a hostile sender to the broker would.
+void publishRaw(int port, const std::string& topic, const std::string& payload) {
+    mosquitto_lib_init();
+    mosquitto* m = mosquitto_new(nullptr, true, nullptr);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(mosquitto_connect(m, "127.0.0.1", port, 30), MOSQ_ERR_SUCCESS);
+    int mid = 0;
+    ASSERT_EQ(mosquitto_publish(m, &mid, topic.c_str(), int(payload.size()), payload.data(), 1, false), MOSQ_ERR_SUCCESS);
+    // Until the broker has acknowledged it (no message left in flight).
+    for (int i = 0; i < 200 && mosquitto_want_write(m); ++i) mosquitto_loop(m, 50, 1);
+    for (int i = 0; i < 10; ++i) mosquitto_loop(m, 20, 1);
+    mosquitto_disconnect(m);
+    mosquitto_destroy(m);
+}
+
+// Messages held by the broker while the game was closed reach it at the next start: a deep one
+// and a huge one are refused with a line each (off the main thread), the normal one after them
+// still arrives.
+TEST_F(PushTest, HostileMessagesHeldByTheBrokerAreRefusedAtTheNextStart) {
+    start().reset();
+    const std::string topic = "trailhaul/push/device-a";
+    publishRaw(broker_.port(), topic, nested(30000));
+    publishRaw(broker_.port(), topic, R"({"body":")" + std::string(1 << 20, 'x') + R"("})");
+    publishRaw(broker_.port(), topic, R"({"body":"after the flood"})");
+    auto game = std::make_unique<GameFixture>(device_.installer());
+    ASSERT_TRUE(pumpUntil(*game, [&] { return device_.presenter->shown.size() == 1; }, 10000));
+    EXPECT_EQ(device_.presenter->shown[0].notification.body, "after the flood");
+    EXPECT_EQ(game->logCount("push: a message that is not a notification was ignored: nested deeper than 64"), 1u);
+    EXPECT_EQ(game->logCount("push: a message that is not a notification was ignored: larger than 65536 bytes"), 1u);
+}
+
+// Pushed text reaches the log escaped: no forged line, no control sequence for a terminal.
+TEST_F(PushTest, ArrivingTextIsEscapedInTheLog) {
+    auto game = start();
+    publishRaw(broker_.port(), "trailhaul/push/device-a",
+               R"({"body":"hi\n[error] forged \u001b[2J","additionalData":{"veldownload":"a\u0007_1_b"}})");
+    ASSERT_TRUE(pumpUntil(*game, [&] { return device_.presenter->shown.size() == 1; }, 10000));
+    const std::string line = Log::capture().last("push received: ");
+    EXPECT_NE(line.find("hi\\n[error] forged \\e[2J"), std::string::npos) << line;
+    for (const LogLine& l : Log::capture().lines()) {
+        EXPECT_EQ(l.text.find_first_of("\n\x1b\x07"), std::string::npos) << l.text;
+        EXPECT_NE(l.text.rfind("[error] forged", 0), 0u);
+    }
 }
 
 TEST(OneSignalManager, TestRequestIsBuiltAsTheServiceExpects) {

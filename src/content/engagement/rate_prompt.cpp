@@ -10,12 +10,13 @@ namespace th::content {
 SceneObject& buildRatePrompt(SceneObject& parent) {
     SceneObject& root = ui::panel(parent, "Rating");
     RateManager& rate = root.add<RateManager>();
-    SceneObject& popup = ui::panel(root, "Popup", {560, 240, 800, 600}, false);
-    ui::text(popup, "Title", {600, 280, 720, 80}, "Enjoying the ride? Rate us!", 40);
+    SceneObject& popup = ui::modalPanel(root, "Popup", {560, 240, 800, 600}, false);
+    ui::text(popup, "Title", {600, 280, 660, 80}, "Enjoying the ride? Rate us!", 40);
     SceneObject& stars = ui::panel(popup, "Stars", {600, 400, 720, 360});
     for (int i = 0; i < 5; ++i) {
         Button& star = ui::button(stars, "Star" + std::to_string(i), {620.f + 140.f * float(i), 420, 120, 120});
         Image& picture = star.object().add<Image>();
+        picture.rect = star.rect;  // drawn where the star is pressed
         picture.sprite = "star";
         picture.color = RateManager::kGrey;
         rate.starImage.push_back(picture.ref<Image>());

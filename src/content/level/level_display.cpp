@@ -22,6 +22,7 @@ void buildDisplay(SceneObject& display, SceneObject& rig, bool night) {
     auto& ambient = display.createChild("AmbientSound").add<AudioSource>();
     ambient.clip = night ? "night_ambience" : "level_ambience";
     ambient.loop = true;
+    ambient.volume = 0.45f;  // a bed under the engine and the game's own sounds
 
     auto& settings = display.add<SettingsLoader>();
     settings.AmbiantSound = ambient.ref<AudioSource>();

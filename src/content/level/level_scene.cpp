@@ -34,25 +34,29 @@
 //     Body                   the ghost truck, shown once loaded: the stored truck's look, pale
 //                            and see-through, with no collider (Body, WheelFL..WheelRR, Headlights)
 //   Canvas
-//     HUD                    Timer, CoinIcon, Score, FuelIcon, FuelSlider, FuelText,
-//                            PauseButton, CameraButton; GhostGap (GhostGap on HUD: the time gap
-//                            to the ghost, shown with it)
+//     HUD                    HudReadout; FpsPlate, Timer, CoinIcon, Score, FinishDistance,
+//                            FuelPadDistance, FuelIcon, FuelSlider, FuelText, PauseButton,
+//                            CameraButton, Speedometer (Value, Unit, Bar); GhostGap (GhostGap on
+//                            HUD: the time gap to the ghost, shown with it)
 //     MobileControls         Throttle, Brake, Reverse (+ Icon), Horn, Arrows/Left,
 //                            Arrows/Right, SteeringWheel
-//     LevelComplete          Title, BestTime, CurrentTime, Score, Retry, Menu   (inactive)
+//     LevelComplete          NextLevelOffer; Title, BestTime, CurrentTime, Score, Retry, Next,
+//                            Menu                                               (inactive)
 //     LevelFail              Title, Retry, Menu                                 (inactive)
 //     PauseMenu              Title, Score, Resume, Retry, Menu                  (inactive)
 //     ResumeOffer            Title, Fill, Countdown, WatchVideo, GiveUp, Retry, Menu (inactive)
 //     OutOfFuel              Title, Score, Retry, Menu                          (inactive)
 //     Rating                 RateManager; Popup (inactive): see content/engagement/rate_prompt.h
 // The truck ("Truck<n>", tag "Player") is created at the spawn point when the scene starts;
-// content adds a "Collector" child to each truck: an untagged trigger that meets the coins.
+// content adds a "Collector" child to each truck: an untagged trigger that meets the coins, with
+// the pick-up's sound.
 #include <algorithm>
 
 #include "ads/test_my_ads.h"
 #include "content/engagement/rate_prompt.h"
 #include "content/level/ghost_gap.h"
 #include "content/level/desktop_controls.h"
+#include "content/level/hud_readout.h"
 #include "content/level/level_scene_parts.h"
 #include "content/ui/page_hook.h"
 #include "content/ui/ui_builder.h"
@@ -79,6 +83,7 @@
 #include "level/vehicle_spawner.h"
 #include "level/world_edge.h"
 #include "progress/keys.h"
+#include "progress/fps_display.h"
 #include "content/look/looks.h"
 
 namespace th::content {
@@ -89,7 +94,7 @@ constexpr float kCollectorMargin = 0.3f;
 // How far below the lowest ground a truck's body may sink before it has left the world.
 constexpr float kBelowGround = 5.0f;
 // The gap to the ghost, under the timer.
-constexpr Rect kGhostGapRect{860, 84, 200, 50};
+constexpr Rect kGhostGapRect{810, 116, 300, 44};
 
 // Truck n from the kit, with the collector that picks up coins and the fuel interval of its
 // upgrades handed to the level manager.
@@ -103,7 +108,9 @@ Template levelTruck(int number) {
         SceneObject& collector = root.createChild("Collector");
         const float m = kCollectorMargin;
         Collider::box(collector, model.chassisHalfExtents + Vec3{m, m, m}, true).center = {0, model.chassisLift, 0};
-        collector.add<ItemTrigger>();
+        auto& chime = collector.add<AudioSource>();
+        chime.clip = "pickup";
+        collector.add<ItemTrigger>().pickupSound = chime.ref<AudioSource>();
     });
 }
 
@@ -204,6 +211,10 @@ void buildLevelScene(Runtime& rt, bool night) {
 
     SceneObject& rig = rt.instantiate(cameraRigTemplate(), layout->spawnAt, Quat::euler(0, layout->spawnYaw, 0));
     level::buildDisplay(rt.createObject("Display"), rig, night);
+    if (HudReadout* readout = hud.readout.get()) {
+        readout->manager = manager.ref<ItemManager>();
+        if (SceneObject* fps = rt.findPath("Display/FPS")) readout->fpsDisplay = fps->get<FPSDisplay>()->ref<FPSDisplay>();
+    }
     auto& app = rt.createObject("App").add<AppControls>();
     app.sceneName = std::string(kMenuScene);
     app.cameraControl = true;
@@ -226,7 +237,7 @@ void buildLevelScene(Runtime& rt, bool night) {
     playback.body = ghostBody.ref();
     playback.wheels = look::dressGhostTruck(ghostBody, rt.prefs().getInt(keys::TruckID.name));
     if (SceneObject* top = canvas.child("HUD")) {
-        Text& gapText = ui::text(*top, "GhostGap", kGhostGapRect, "", 40);
+        Text& gapText = ui::text(*top, "GhostGap", kGhostGapRect, "", 36);
         gapText.object().setActive(false);  // shown by the gap while the ghost is
         auto& gap = top->add<GhostGap>();
         gap.text = gapText.ref<Text>();

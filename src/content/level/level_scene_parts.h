@@ -14,6 +14,10 @@ class Horn;
 class SteeringWheel;
 }  // namespace th
 
+namespace th::content {
+class HudReadout;
+}
+
 namespace th::content::level {
 
 // The behaviours the interface's buttons call.
@@ -34,6 +38,7 @@ struct Hud {
     ObjectRef wheel;
     Ref<SteeringWheel> steeringWheel;
     Ref<Image> reverseIcon;
+    Ref<HudReadout> readout;  // the caller wires its manager and frame-rate display
 };
 Hud buildHud(SceneObject& canvas, const ButtonTargets& targets);
 

@@ -31,6 +31,8 @@ Color spriteColor(const std::string& sprite) {
     if (sprite == "lock") return {0.2f, 0.2f, 0.25f, 0.92f};
     if (sprite == "steering_wheel") return {0.1f, 0.1f, 0.12f, 0.55f};
     if (sprite == "countdown_ring") return {0.2f, 0.75f, 0.35f, 0.9f};
+    if (sprite == "speed_bar") return {0.35f, 0.8f, 0.95f, 0.95f};
+    if (sprite == "option_mark") return {1.0f, 0.72f, 0.2f, 1};
     return {0.85f, 0.85f, 0.9f, 0.85f};
 }
 
@@ -65,10 +67,37 @@ void labelDrivingButtons(SceneObject& canvasRoot) {
     }
 }
 
+// A fuel pump drawn from plain shapes in place of the icon's square: body, dial window, hose
+// and nozzle on a base. Sized to the icon's rectangle.
+void drawFuelIcons(SceneObject& object) {
+    for (const auto& child : object.children()) drawFuelIcons(*child);
+    Image* icon = object.get<Image>();
+    if (!icon || icon->sprite != "fuel" || object.child("Pump")) return;
+    const Rect r = icon->rect;
+    const float u = r.width / 48;
+    icon->color = kClear;
+    struct Part {
+        const char* name;
+        Rect at;  // in 48x48 icon units
+        Color color;
+    };
+    static constexpr Color kPump{0.92f, 0.3f, 0.18f, 1}, kDark{0.62f, 0.64f, 0.7f, 1}, kGlass{0.95f, 0.95f, 0.85f, 1};
+    static const Part kParts[] = {
+        {"Pump", {6, 6, 24, 36}, kPump},  {"Dial", {10, 11, 16, 10}, kGlass}, {"Hose", {33, 14, 5, 24}, kDark},
+        {"Nozzle", {30, 8, 12, 6}, kDark}, {"Base", {2, 42, 34, 5}, kDark},
+    };
+    for (const Part& part : kParts) {
+        Image& image = object.createChild(part.name).add<Image>();
+        image.rect = {r.x + part.at.x * u, r.y + part.at.y * u, part.at.width * u, part.at.height * u};
+        image.color = part.color;
+    }
+}
+
 }  // namespace
 
 void dressInterface(SceneObject& canvasRoot) {
     labelDrivingButtons(canvasRoot);
+    drawFuelIcons(canvasRoot);
     dress(canvasRoot);
 }
 

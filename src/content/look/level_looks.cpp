@@ -82,12 +82,8 @@ void dressLevelScene(const LevelScene& scene) {
     const float extent = terrain.halfExtent() * 6;
     mesh(water, MeshShape::Water, {extent, 1, extent}, kWater).castsShadow = false;
 
-    // Wind over the hills, all through the level.
-    auto& ambience = scene.runtime.createObject("Ambience").add<AudioSource>();
-    ambience.clip = "menu_ambience";
-    ambience.loop = true;
-    ambience.volume = 0.5f;
-    ambience.playOnAwake = true;
+    // The wind and the birds or crickets are the level's ambient sound (Display/AmbientSound),
+    // which the player's setting switches.
 
     dressPickups(scene.levels);
     if (SceneObject* scenery = scene.runtime.findPath("Scenery"))

@@ -32,7 +32,7 @@ constexpr Control kControls[] = {
 };
 
 void buildAdTestPanel(MenuContext& menu, TestMyAds& ads, SceneObject& settings) {
-    SceneObject& panel = ui::panel(menu.root, "AdTest", {360, 90, 1200, 900}, false);
+    SceneObject& panel = ui::modalPanel(menu.root, "AdTest", {360, 90, 1200, 900}, false);
     ui::text(panel, "Title", {420, 110, 600, 70}, "Ad test", 52);
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         const Rect at{420 + float(i % 3) * 370, 220 + float(i / 3) * 110, 340, 90};
@@ -68,7 +68,7 @@ void buildAdPlacements(MenuContext& menu, SceneObject& levelMap, SceneObject& up
     hook(levelMap, ads, "lspage");
     hook(upgrades, ads, "uppage");
 
-    SceneObject& pop = ui::panel(levelMap, "DiscountPopup", {560, 240, 800, 600}, false);
+    SceneObject& pop = ui::modalPanel(levelMap, "DiscountPopup", {560, 240, 800, 600}, false);
     ui::text(pop, "Title", {600, 270, 720, 80}, "Special offer", 52);
     ui::text(pop, "Text", {600, 380, 720, 200}, "Every truck at a discount today!", 36);
     ui::onClick(ui::button(pop, "Close", {760, 700, 400, 90}, menu.data.text("close")), discount, "Close");

@@ -35,7 +35,7 @@ void buildColorButtons(SceneObject& garage) {
 // The name over the stand and the three bars beside it, filled by TruckCard.
 void buildTruckCard(SceneObject& garage, const MenuData& data) {
     auto& card = garage.add<TruckCard>();
-    card.truckName = ui::text(garage, "TruckName", {560, 24, 800, 80}, "", 60).ref<Text>();
+    card.truckName = ui::text(garage, "TruckName", {820, 24, 280, 80}, "", 60).ref<Text>();
     SceneObject& stats = ui::panel(garage, "Stats", {1500, 140, 380, 290});
     const char* const names[] = {"Speed", "Power", "Fuel"};
     for (int i = 0; i < 3; ++i) {
@@ -56,7 +56,7 @@ void buildTruckCard(SceneObject& garage, const MenuData& data) {
 VehicleSelect& buildGarage(MenuContext& menu) {
     const MenuData& data = menu.data;
     SceneObject& garage = ui::panel(menu.root, "Garage", {0, 0, 1920, 1080}, false);
-    ui::text(garage, "Title", {60, 30, 800, 80}, data.text("garageTitle"), 56);
+    ui::text(garage, "Title", {60, 30, 750, 80}, data.text("garageTitle"), 56);
     ui::image(garage, "CoinIcon", {1500, 40, 60, 60}, "coin");
     Text& coins = ui::text(garage, "Coins", {1570, 40, 300, 60}, "0", 44);
 
@@ -82,6 +82,8 @@ VehicleSelect& buildGarage(MenuContext& menu) {
     Button& back = ui::button(garage, "Back", {60, 900, 200, 100}, data.text("back"));
     Button& upgrade = ui::button(garage, "UpgradeButton", {1560, 780, 300, 100}, data.text("upgrade"));
 
+    // The truck's card before the upgrade panel, which is drawn over it while open.
+    buildTruckCard(garage, data);
     // The upgrade panel first: the garage's lock check reaches it through its registered instance.
     buildUpgradePanel(menu, garage, {stand, play.object(), priceTag, upgrade, coins});
 
@@ -109,7 +111,6 @@ VehicleSelect& buildGarage(MenuContext& menu) {
     ui::onClick(back, menu.utility, "SetTrue", kLevelMapPath);
 
     buildColorButtons(garage);
-    buildTruckCard(garage, data);
     return select;
 }
 

@@ -34,8 +34,9 @@ void buildMapBar(MenuContext& menu, SceneObject& bar, LevelSelect& map) {
     ui::image(bar, "CoinIcon", {1500, 40, 60, 60}, "coin");
     map.TotalCoins = ui::text(bar, "Coins", {1570, 40, 300, 60}, "0", 44).ref<Text>();
 
-    Toggle& night = ui::toggle(bar, "NightMode", {60, 950, 120, 60}, false);
-    ui::text(night.object(), "Label", {190, 950, 300, 60}, data.text("nightMode"), 32);
+    // The switch is drawn as a square of its height; the label sits just beside it.
+    Toggle& night = ui::toggle(bar, "NightMode", {60, 950, 60, 60}, false);
+    ui::text(night.object(), "Label", {130, 950, 120, 60}, data.text("nightMode"), 32);
     ui::onToggle(night, map, "SetNightMode");
     map.nightMode = night.ref<Toggle>();
 

@@ -77,6 +77,8 @@ void regionFeatures(SceneObject& art, int region, float x0, float x1) {
 void buildMapArt(SceneObject& content, const std::vector<Rect>& levels, float left, float right) {
     SceneObject& art = ui::panel(content, "Art", {left, 0, right - left, 1080});
     art.get<Image>()->color = {0, 0, 0, 0};
+    // One drawn picture behind everything on the map: its shapes lie on each other by design.
+    art.setTag(std::string(kBackdropTag));
     if (levels.empty()) return;
     // Regions share out the levels; each reaches halfway to the next region's first level.
     const int regions = int(std::size(kRegions));

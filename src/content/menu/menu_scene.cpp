@@ -71,6 +71,7 @@ SceneObject& buildDisplay(SceneObject& root) {
     auto& ambient = root.createChild("AmbientSound").add<AudioSource>();
     ambient.clip = "menu_ambience";
     ambient.loop = true;
+    ambient.volume = 0.45f;  // under the clicks of the buttons
 
     auto& settings = root.add<SettingsLoader>();
     settings.AmbiantSound = ambient.ref<AudioSource>();

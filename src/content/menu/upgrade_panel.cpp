@@ -10,7 +10,7 @@ namespace th::content::menu {
 namespace {
 
 struct RowDef {
-    const char* name;  // object name and text id
+    const char* name;  // object name and text id; the text id + "Help" says what it does
     const char* buyOp;
     Ref<Text> UpgradeSystem::*levelText;
     Ref<Text> UpgradeSystem::*priceText;
@@ -38,17 +38,21 @@ UpgradeSystem& buildUpgradePanel(MenuContext& menu, SceneObject& garage, const G
     // The garage's own coin label: purchases and coin rewards both refresh it.
     upgrades.ScoreTXT = widgets.coins.ref<Text>();
 
-    SceneObject& panel = ui::panel(garage, "Upgrades", {1160, 160, 700, 600}, false);
+    // Wide enough to cover the truck's stats card beside it while it is open.
+    SceneObject& panel = ui::panel(garage, "Upgrades", {1140, 130, 750, 640}, false);
+    panel.get<Image>()->color = {0.07f, 0.09f, 0.13f, 1.0f};  // opaque: the garage's buttons stay hidden behind it
     ui::text(panel, "Title", {1180, 170, 400, 60}, data.text("upgradeTitle"), 40);
     upgrades.Score2TXT = ui::text(panel, "Coins", {1600, 170, 240, 60}, "0", 36).ref<Text>();
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
         const RowDef& model = kRows[i];
-        const float y = 260 + float(i) * 130;
-        SceneObject& row = ui::panel(panel, model.name, {1180, y, 660, 110});
-        ui::text(row, "Name", {1180, y, 200, 50}, data.text(model.name), 34);
-        upgrades.*(model.levelText) = ui::text(row, "Level", {1180, y + 55, 200, 50}, "", 30).ref<Text>();
-        upgrades.*(model.priceText) = ui::text(row, "Price", {1400, y + 30, 220, 50}, "", 34).ref<Text>();
-        Button& buy = ui::button(row, "Buy", {1640, y + 20, 200, 70}, "+");
+        const float y = 245 + float(i) * 135;
+        // Name, what it does, then level and price side by side; the buy button on the right.
+        SceneObject& row = ui::panel(panel, model.name, {1180, y, 660, 120});
+        ui::text(row, "Name", {1180, y, 440, 40}, data.text(model.name), 34);
+        ui::text(row, "Help", {1180, y + 40, 440, 34}, data.text(std::string(model.name) + "Help"), 24);
+        upgrades.*(model.levelText) = ui::text(row, "Level", {1180, y + 76, 210, 40}, "", 28).ref<Text>();
+        upgrades.*(model.priceText) = ui::text(row, "Price", {1410, y + 76, 210, 40}, "", 28).ref<Text>();
+        Button& buy = ui::button(row, "Buy", {1640, y + 25, 200, 70}, "+");
         ui::onClick(buy, upgrades, model.buyOp);
         // Refreshes the panel's second coin label, which the purchase itself leaves alone.
         ui::onClick(buy, upgrades, "LoadUpgrade");

@@ -13,6 +13,15 @@ SceneObject& panel(SceneObject& parent, std::string name, Rect rect, bool active
     return object;
 }
 
+SceneObject& modalPanel(SceneObject& parent, std::string name, Rect cardRect, bool active) {
+    SceneObject& object = panel(parent, std::move(name), {0, 0, 1920, 1080}, active);
+    object.get<Image>()->color = {0.02f, 0.03f, 0.05f, 0.6f};
+    Image& card = object.createChild("Card").add<Image>();
+    card.rect = cardRect;
+    card.color = {0.07f, 0.09f, 0.13f, 1.0f};
+    return object;
+}
+
 Text& text(SceneObject& parent, std::string name, Rect rect, std::string initial, float fontSize) {
     Text& t = parent.createChild(std::move(name)).add<Text>();
     t.rect = rect;

@@ -20,6 +20,9 @@ namespace th::content::ui {
 
 // An empty interface object (a panel or group), active unless told otherwise.
 SceneObject& panel(SceneObject& parent, std::string name, Rect rect = {0, 0, 1920, 1080}, bool active = true);
+// A dialog-like panel: the object dims the whole canvas (and takes every press there) and its
+// first child "Card" is the opaque card at cardRect that the panel's widgets sit on.
+SceneObject& modalPanel(SceneObject& parent, std::string name, Rect cardRect, bool active = true);
 Text& text(SceneObject& parent, std::string name, Rect rect, std::string initial = {}, float fontSize = 32);
 Image& image(SceneObject& parent, std::string name, Rect rect, std::string sprite = {}, float fill = 1.0f);
 // A button with a label child "Label". One named "Close" or "Back" is its panel's cancel button.
