@@ -239,6 +239,10 @@ TEST(WidgetLayout, EveryLevelScreenIsTidy) {
     show(fx, "Canvas/MobileControls", false);
     expectTidy(fx, "HUD with the keyboard");
     ASSERT_EQ(fx.rt().gui().labels().size(), 1u) << "the frame-rate label is checked with the rest";
+    fx.get("Canvas/HUD/GhostGap").get<Text>()->text = "+188.8 s";  // the widest gap a run shows
+    show(fx, "Canvas/HUD/GhostGap");
+    expectTidy(fx, "HUD with the gap to the ghost");
+    show(fx, "Canvas/HUD/GhostGap", false);
     show(fx, "Canvas/MobileControls");
     expectTidy(fx, "HUD with the arrow buttons");
     show(fx, "Canvas/MobileControls/Arrows", false);

@@ -76,8 +76,8 @@ TEST(WindowGhost, TheGhostStandsSeeThroughOnTheRoadAndTheSettingTakesItAway) {
     // beside it. (The scenery is drawn afresh at each load: it is not compared.)
     EXPECT_LT(differenceIn(with, without, 0.25, 0.5, 0.75, 0.95).share, 0.01);
     // The gap under the timer: red (the player stands while the ghost is already on), only with it.
-    EXPECT_GT(with.fraction(0.44, 0.075, 0.56, 0.13, gapRed), 0.02);
-    EXPECT_EQ(without.fraction(0.44, 0.075, 0.56, 0.13, gapRed), 0.0);
+    EXPECT_GT(with.fraction(0.43, 0.105, 0.57, 0.15, gapRed), 0.02);
+    EXPECT_EQ(without.fraction(0.43, 0.105, 0.57, 0.15, gapRed), 0.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "content/level/hud_readout.h"
 #include "content/level/level_route.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
@@ -13,47 +14,13 @@
 #include "progress/keys.h"
 
 namespace th::content {
-namespace {
-
-constexpr float kSearchBehind = 40, kSearchAhead = 80;  // metres of route around the last place
-constexpr float kLostTrack = 30;                        // farther off the route than this: search it all
-
-// The route distance of the road point nearest to `position` on the ground plane, searched near
-// `near` first (a route may pass the same place twice), then along the whole route.
-float routeDistance(const LevelPlan& plan, Vec3 position, float near) {
-    const auto& along = plan.roadAlong;
-    if (along.empty() || along.size() != plan.road.size()) return 0;
-    auto nearest = [&](std::size_t from, std::size_t to, float& best) {
-        std::size_t at = from;
-        for (std::size_t i = from; i < to; ++i) {
-            const float dx = plan.road[i].x - position.x, dz = plan.road[i].z - position.z;
-            if (const float d = dx * dx + dz * dz; d < best) {
-                best = d;
-                at = i;
-            }
-        }
-        return at;
-    };
-    const std::size_t from = std::size_t(std::lower_bound(along.begin(), along.end(), near - kSearchBehind) - along.begin());
-    const std::size_t to = std::max(std::size_t(std::upper_bound(along.begin(), along.end(), near + kSearchAhead) - along.begin()),
-                                    std::min(from + 1, along.size()));
-    float best = 1e30f;
-    std::size_t at = nearest(from, to, best);
-    if (best > kLostTrack * kLostTrack) {
-        best = 1e30f;
-        at = nearest(0, along.size(), best);
-    }
-    return along[at];
-}
-
-}  // namespace
 
 std::vector<float> GhostGap::framesAlong(const LevelPlan& plan, const GhostRun& run) {
     std::vector<float> out;
     out.reserve(run.frames.size());
     float reached = 0, last = 0;
     for (const GhostFrame& frame : run.frames) {
-        last = routeDistance(plan, frame.position, last);
+        last = HudReadout::distanceAlong(plan, frame.position, last);
         reached = std::max(reached, last);
         out.push_back(reached);
     }
@@ -97,7 +64,7 @@ void GhostGap::onLateUpdate() {
         if (VehicleController* found = runtime().findObjectOfType<VehicleController>()) truck_ = found->ref<VehicleController>();
     const VehicleController* truck = truck_.get();
     if (!truck || arrived_ || framesAlong_.empty()) return;
-    along = routeDistance(*plan_, truck->object().transform().position(), along);
+    along = HudReadout::distanceAlong(*plan_, truck->object().transform().position(), along);
     // Past the ghost's last distance (its finish) the gap is the difference of the two runs.
     const float ghostEnd = framesAlong_.back();
     if (along >= ghostEnd) {
