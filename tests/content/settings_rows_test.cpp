@@ -1,5 +1,5 @@
 // The settings panel's rows of option buttons: each marks the stored choice, whoever stored it,
-// and the desktop's Controls row stores "DesktopControls" itself.
+// and the desktop's Controls row and the Ghost row store "DesktopControls" and "GhostOff" themselves.
 #include <gtest/gtest.h>
 
 #include "content/level_fixture.h"
@@ -30,6 +30,7 @@ TEST(SettingsRows, TheStoredChoiceOfEveryRowIsMarked) {
     EXPECT_EQ(marked(fx, "Controls", {"Arrows", "Wheel", "Tilt"}), Names{"Arrows"});
     EXPECT_EQ(marked(fx, "Quality", {"Low", "Medium", "High"}), Names{"Low"});
     EXPECT_EQ(marked(fx, "Resolution", {"R506", "R720", "R1080"}), Names{"R720"});
+    EXPECT_EQ(marked(fx, "Ghost", {"On", "Off"}), Names{"On"}) << "absent means shown";
 
     fx.press(kSettings + "DesktopControls/OnScreen");
     fx.press(kSettings + "Controls/Tilt");
@@ -45,6 +46,12 @@ TEST(SettingsRows, TheStoredChoiceOfEveryRowIsMarked) {
 
     fx.press(kSettings + "DesktopControls/Keyboard");
     EXPECT_EQ(fx.prefs().getInt(keys::DesktopControls.name), 0);
+    fx.press(kSettings + "Ghost/Off");
+    fx.frames(1);
+    EXPECT_EQ(fx.prefs().getInt(keys::GhostOff.name), 3);
+    EXPECT_EQ(marked(fx, "Ghost", {"On", "Off"}), Names{"Off"});
+    fx.press(kSettings + "Ghost/On");
+    EXPECT_EQ(fx.prefs().getInt(keys::GhostOff.name), 0);
     // A key changed elsewhere while the panel is closed shows when it opens again.
     fx.press(kSettings + "Close");
     fx.prefs().setInt(keys::Quality.name, 1);

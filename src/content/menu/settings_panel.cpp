@@ -1,6 +1,6 @@
 // The settings panel: the kit's settings menu (display switches, view distance, quality and
-// resolution), its control-scheme buttons and the desktop's choice of controls. Each widget
-// stores its own key when changed.
+// resolution), its control-scheme buttons, the desktop's choice of controls and the ghost of the
+// best run on or off. Each widget stores its own key when changed.
 //
 // Layout: an opaque card over the dimmed map; every row has its name in the left column and its switch, slider or
 // option buttons on the right; the chosen option of a row of buttons carries a mark.
@@ -118,6 +118,16 @@ SceneObject& buildSettingsPanel(MenuContext& menu) {
     auto* desktopRow = desktop.get<OptionRow>();
     ui::onClick(*desktopButtons[0], *desktopRow, "Choose", 0);
     ui::onClick(*desktopButtons[1], *desktopRow, "Choose", 1);
+
+    // The ghost of the best run in levels: shown unless "GhostOff" is 3.
+    SceneObject& ghost = ui::panel(panel, "Ghost", {kNameX, rowY(10), 1240, kRowHeight});
+    rowName(ghost, data.text("ghostRow"), rowY(10));
+    const auto ghostButtons = optionRow(ghost, std::string(keys::GhostOff.name), keys::kOff,
+                                        {{"On", data.text("ghostOn"), keys::kOff}, {"Off", data.text("ghostOff"), keys::kOn}},
+                                        200, rowY(10));
+    auto* ghostRow = ghost.get<OptionRow>();
+    ui::onClick(*ghostButtons[0], *ghostRow, "Choose", keys::kOff);
+    ui::onClick(*ghostButtons[1], *ghostRow, "Choose", keys::kOn);
 
     ui::onClick(ui::button(panel, "Close", {1400, 60, 180, 70}, data.text("close")), menu.utility, "SetFalse",
                 kSettingsPath);
