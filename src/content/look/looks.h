@@ -24,10 +24,11 @@ Template dressedTruck(const Template& truck, int truckNumber);
 void dressTrucks(std::vector<Template>& trucks);
 // The ghost of a best run, in the shape of truck `truckNumber`: the truck's own meshes on `body`
 // and on children placed as the truck's are (Body, WheelFL, WheelFR, WheelRL, WheelRR,
-// Headlights), all in `tint`, see-through by `opacity` and casting no shadow. Nothing on it
-// collides. Returns the wheels in the simulation's order, at rest.
+// Headlights), all in `tint` with a faint glow, see-through by `opacity` and casting no shadow.
+// Nothing on it collides. Returns the wheels in the simulation's order, at rest.
 inline constexpr Color kGhostTint{0.62f, 0.86f, 1.0f, 1};  // a pale blue over the truck's own colours
 inline constexpr float kGhostOpacity = 0.45f;
+inline constexpr float kGhostGlow = 0.18f;  // a faint glow of its own, so it shows at night too
 std::vector<ObjectRef> dressGhostTruck(SceneObject& body, int truckNumber, Color tint = kGhostTint,
                                        float opacity = kGhostOpacity);
 

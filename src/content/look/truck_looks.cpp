@@ -200,7 +200,7 @@ std::vector<ObjectRef> dressGhostTruck(SceneObject& body, int truckNumber, Color
     for (MeshRenderer* renderer : body.getAllInChildren<MeshRenderer>(true)) {
         renderer->color = tint;  // multiplies the parts' own colours: paint, glass and tyres stay apart
         renderer->opacity = opacity;
-        renderer->emission = 0;
+        renderer->emission = kGhostGlow;  // the lamps too: a ghost's lamps are not lit
         renderer->castsShadow = false;
     }
     return wheels;
