@@ -29,7 +29,8 @@ using Clock = std::chrono::steady_clock;
 // A ghosts folder that outlives the benchmarks' runtimes; its level-1 ghost is recorded once.
 const std::string& ghostFolder() {
     static const std::string folder = [] {
-        const auto path = std::filesystem::temp_directory_path() / ("trailhaul-ghost-bench-" + std::to_string(::getpid()));
+        const auto path =
+            std::filesystem::temp_directory_path() / ("trailhaul-ghost-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path.string();
     }();
@@ -38,7 +39,8 @@ const std::string& ghostFolder() {
 
 std::unique_ptr<th::Runtime> gameRuntime(bool withGhosts) {
     auto rt = std::make_unique<th::Runtime>(th::PrefsStore::inMemory());
-    rt->services().provide<th::GhostStore>(std::make_shared<th::GhostStore>(withGhosts ? ghostFolder() : std::string()));
+    rt->services().provide<th::GhostStore>(
+        std::make_shared<th::GhostStore>(withGhosts ? ghostFolder() : std::string()));
     th::content::installGame(*rt);
     rt->prefs().setInt(th::keys::LevelID.name, 1);
     return rt;
@@ -95,7 +97,12 @@ void BM_LevelFrameGhost(benchmark::State& state) {
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["ghost_frames"] = double(withGhost);
 }
-BENCHMARK(BM_LevelFrameGhost)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameGhost)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The route distance of every frame of a level-1 ghost (about 2300 frames), once per load.
 void BM_GhostFramesAlong(benchmark::State& state) {

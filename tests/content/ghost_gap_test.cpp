@@ -1,11 +1,12 @@
 // The ghost in the level: a see-through truck that collides with nothing, whose wheels sit as the
 // simulation put them, and the HUD's time gap to it (its sign, colour and text against a ghost
 // that is ahead and one that is behind); the setting that hides the ghost hides its gap too.
+#include "content/level/ghost_gap.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "content/level/ghost_gap.h"
 #include "content/level/level_layout.h"
 #include "content/level/route_autopilot.h"
 #include "engine/physics.h"
@@ -127,7 +128,8 @@ TEST(GhostGapTest, TheGhostIsASeeThroughTruckThatCollidesWithNothing) {
     // The truck drives through it and on.
     const Vec3 start = content::levelLayout()->spawnAt;
     drive(fx, 8);
-    EXPECT_GT((fx.get("Truck0").transform().position() - start).length(), (parked.position - start).length() + 15);
+    EXPECT_GT((fx.get("Truck0").transform().position() - start).length(),
+              (parked.position - start).length() + 15);
 }
 
 TEST(GhostGapTest, RecordedWheelStatesPlaceTheGhostsWheelsAsTheSimulationPlacesTheTrucks) {

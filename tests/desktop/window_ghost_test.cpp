@@ -16,14 +16,17 @@
 namespace th::test {
 namespace {
 
-double channelGap(const Rgb& a, const Rgb& b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+double channelGap(const Rgb& a, const Rgb& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
 
 struct Difference {
-    double share = 0;  // of the region's pixels that differ clearly
+    double share = 0;           // of the region's pixels that differ clearly
     Rgb withMean, withoutMean;  // the differing pixels in each picture
 };
 
-Difference differenceIn(const Picture& with, const Picture& without, double x0, double y0, double x1, double y1) {
+Difference differenceIn(const Picture& with, const Picture& without, double x0, double y0, double x1,
+                        double y1) {
     Difference d;
     int count = 0, all = 0;
     for (int y = int(y0 * with.height()); y < int(y1 * with.height()); ++y)
@@ -61,9 +64,9 @@ TEST(WindowGhost, TheGhostStandsSeeThroughOnTheRoadAndTheSettingTakesItAway) {
 
     const WindowRun r = runWindowScript(
         dir, dir.file("store.sqlite"),
-        {"advance 0.5", "dialog no", "prefs set-int LevelID 1", "prefs set-int TruckID 0", "scene load MainLevel",
-         "advance 1.5", "screenshot {shot}", "prefs set-int GhostOff 3", "scene load MainLevel", "advance 1.5",
-         "screenshot {shot}"});
+        {"advance 0.5", "dialog no", "prefs set-int LevelID 1", "prefs set-int TruckID 0",
+         "scene load MainLevel", "advance 1.5", "screenshot {shot}", "prefs set-int GhostOff 3",
+         "scene load MainLevel", "advance 1.5", "screenshot {shot}"});
     ASSERT_EQ(r.run.status, 0) << r.run.output;
     ASSERT_EQ(r.shots.size(), 2u) << r.run.output;
     const Picture &with = r.shots[0], &without = r.shots[1];

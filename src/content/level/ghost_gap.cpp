@@ -61,7 +61,8 @@ void GhostGap::onLateUpdate() {
         arrived_ = false;
     }
     if (!truck_)
-        if (VehicleController* found = runtime().findObjectOfType<VehicleController>()) truck_ = found->ref<VehicleController>();
+        if (VehicleController* found = runtime().findObjectOfType<VehicleController>())
+            truck_ = found->ref<VehicleController>();
     const VehicleController* truck = truck_.get();
     if (!truck || arrived_ || framesAlong_.empty()) return;
     along = HudReadout::distanceAlong(*plan_, truck->object().transform().position(), along);
@@ -90,7 +91,11 @@ void GhostGap::showGap(float seconds) {
     if (!t) return;
     char value[32];
     const int whole = std::abs(tenths);
-    std::snprintf(value, sizeof value, "%s%d.%d s", tenths < 0 ? "-" : tenths > 0 ? "+" : "", whole / 10, whole % 10);
+    std::snprintf(value, sizeof value, "%s%d.%d s",
+                  tenths < 0   ? "-"
+                  : tenths > 0 ? "+"
+                               : "",
+                  whole / 10, whole % 10);
     t->text.assign(value);  // keeps the text's buffer when the new value fits
     t->color = tenths < 0 ? kAhead : tenths > 0 ? kBehind : kLevel;
 }

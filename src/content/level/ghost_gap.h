@@ -19,7 +19,7 @@ struct LevelPlan;
 
 class GhostGap : public Behaviour {
     TH_BEHAVIOUR(GhostGap)
-public:
+   public:
     static void describe(TypeBuilder<GhostGap>& b) {
         b.field("playback", &GhostGap::playback)
             .field("text", &GhostGap::text)
@@ -48,7 +48,7 @@ public:
     void onStart() override;
     void onLateUpdate() override;
 
-private:
+   private:
     void show(bool shown);
     void showGap(float seconds);
 
@@ -56,7 +56,7 @@ private:
     const GhostRun* prepared_ = nullptr;  // the run framesAlong_ was worked out for
     std::vector<float> framesAlong_;
     Ref<VehicleController> truck_;
-    bool shown_ = false;  // the text's object starts inactive
+    bool shown_ = false;    // the text's object starts inactive
     bool arrived_ = false;  // the truck reached the ghost's last distance: the gap holds
     int shownTenths_ = INT_MIN;
 };
