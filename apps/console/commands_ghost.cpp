@@ -49,7 +49,8 @@ Reply ghost(ConsoleSession& s, Args args) {
 void addGhostCommands(CommandTable& table) {
     table.add("ghost", kUsage, ghost,
               "info prints the stored best run's time, frames and file size, or none; clear deletes it. "
-              "The ghost that drives in a level is the object Ghost (pos Ghost, get GhostPlayback loaded)");
+              "The ghost that drives in a level is the object Ghost (pos Ghost, get GhostPlayback loaded), "
+              "the HUD's gap to it GhostGap (get GhostGap gapSeconds); prefs set-int GhostOff 3 switches it off");
 }
 
 }  // namespace th::console
