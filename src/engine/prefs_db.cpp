@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/database_file.h"
 #include "engine/log.h"
 
 namespace th {
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kVersionName = "schema_version";
-constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 
 // Prepares and runs a fixed statement whose rows are not needed; returns SQLITE_OK or the error.
 int run(sqlite3* db, const char* sql) {
@@ -60,39 +60,6 @@ int clampedInt(const std::string& key, sqlite3_int64 value) {
     return clamped;
 }
 
-bool present(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-}
-
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-// Renames path and its journal files to path.broken-<time>[-n]; target receives the new name.
-bool moveAside(const std::string& path, std::string& target, std::string& error) {
-    const std::string base = path + ".broken-" + timestamp();
-    target = base;
-    for (int n = 2; present(target) || present(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    for (const char* suffix : kSiblings) {
-        if (!present(path + suffix)) continue;
-        fs::rename(path + suffix, target + suffix, ec);
-        if (ec) Log::warning("prefs store: could not move " + path + suffix + " aside: " + ec.message());
-    }
-    return true;
-}
-
 }  // namespace
 
 std::unique_ptr<PrefsDb> PrefsDb::open(const std::string& path, std::vector<PrefsEntry>& loaded) {
@@ -107,7 +74,7 @@ std::unique_ptr<PrefsDb> PrefsDb::open(const std::string& path, std::vector<Pref
     if (outcome == Outcome::Ok) return db;
     db->close();
     loaded.resize(before);
-    if (!present(path)) {
+    if (!fileEntryPresent(path)) {
         Log::error("prefs store: cannot create " + path + " (" + reason + "); nothing is saved this run");
         return nullptr;
     }
@@ -117,7 +84,7 @@ std::unique_ptr<PrefsDb> PrefsDb::open(const std::string& path, std::vector<Pref
         return nullptr;
     }
     std::string aside, moveError;
-    if (!moveAside(path, aside, moveError)) {
+    if (!moveDatabaseAside(path, "prefs store", aside, moveError)) {
         Log::error("prefs store: " + path + " cannot be used (" + reason +
                    ") and could not be moved aside (" + moveError + "); nothing is saved this run");
         return nullptr;
