@@ -2,6 +2,7 @@
 #include "engine/trigger_pass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/behaviour.h"
 #include "engine/collider.h"
@@ -46,28 +47,87 @@ void TriggerPass::remove(Collider& collider) {
     std::erase_if(touching_, [id](const Pair& p) { return p.first == id || p.second == id; });
 }
 
+namespace {
+
+std::uint64_t cellKey(int x, int z) {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint64_t(std::uint32_t(z));
+}
+
+// The cell of a coordinate, held to a range where the arithmetic below cannot overflow.
+int cellOf(float v) {
+    const double c = std::floor(double(v) / double(TriggerPass::kCellSize));
+    return int(std::clamp(c, -1e9, 1e9));
+}
+
+}  // namespace
+
+void TriggerPass::snapshot() {
+    entries_.clear();
+    moving_.clear();
+    large_.clear();
+    cells_.clear();
+    for (Collider* c : colliders_) {
+        Entry e{c, c->body(), c->worldCenter(), c->boundingRadius(), false, 0, 0, 0, 0};
+        const bool finite = std::isfinite(e.center.x) && std::isfinite(e.center.z) && std::isfinite(e.radius);
+        if (finite) {
+            e.x0 = cellOf(e.center.x - e.radius);
+            e.x1 = cellOf(e.center.x + e.radius);
+            e.z0 = cellOf(e.center.z - e.radius);
+            e.z1 = cellOf(e.center.z + e.radius);
+        }
+        // A shape with no place on the grid is tested against everything, as the pairwise test
+        // would (its distance test cannot rule anything out).
+        e.large = !finite || e.x1 - e.x0 >= kLargeCells || e.z1 - e.z0 >= kLargeCells;
+        const auto index = std::uint32_t(entries_.size());
+        if (e.body) moving_.push_back(index);
+        if (e.large) {
+            large_.push_back(index);
+        } else {
+            for (int x = e.x0; x <= e.x1; ++x)
+                for (int z = e.z0; z <= e.z1; ++z) cells_.emplace_back(cellKey(x, z), index);
+        }
+        entries_.push_back(e);
+    }
+    std::sort(cells_.begin(), cells_.end());
+}
+
+// Every entry that shares a cell with a (or is large), in colliders_' order, each once.
+void TriggerPass::gatherCandidates(const Entry& a) {
+    candidates_.clear();
+    if (a.large) {
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) candidates_.push_back(i);
+        return;
+    }
+    for (int x = a.x0; x <= a.x1; ++x)
+        for (int z = a.z0; z <= a.z1; ++z) {
+            const std::uint64_t key = cellKey(x, z);
+            auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
+            for (; it != cells_.end() && it->first == key; ++it) candidates_.push_back(it->second);
+        }
+    candidates_.insert(candidates_.end(), large_.begin(), large_.end());
+    std::sort(candidates_.begin(), candidates_.end());
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+}
+
 void TriggerPass::run() {
     // Only colliders carried by a rigid body move; contacts between two unmoving colliders are
     // never looked for.
-    // Kept between passes so a physics step allocates nothing.
-    moving_.clear();
-    for (Collider* c : colliders_)
-        if (c->body()) moving_.push_back(c);
-
+    snapshot();
     current_.clear();
     std::vector<std::pair<Collider*, Collider*>> entered;
-    for (Collider* a : moving_) {
-        const RigidBody* bodyA = a->body();
-        const Vec3 ca = a->worldCenter();
-        const float ra = a->boundingRadius();
-        for (Collider* b : colliders_) {
+    for (const std::uint32_t ai : moving_) {
+        const Entry& ea = entries_[ai];
+        Collider* a = ea.collider;
+        gatherCandidates(ea);
+        for (const std::uint32_t bi : candidates_) {
+            const Entry& eb = entries_[bi];
+            Collider* b = eb.collider;
             if (a == b || (!a->isTrigger && !b->isTrigger)) continue;
-            const RigidBody* bodyB = b->body();
-            if (bodyB == bodyA) continue;
+            if (eb.body == ea.body) continue;
             // A moving pair is met twice; keep it once.
-            if (bodyB && b->id() < a->id()) continue;
-            const Vec3 d = b->worldCenter() - ca;
-            const float reach = ra + b->boundingRadius();
+            if (eb.body && b->id() < a->id()) continue;
+            const Vec3 d = eb.center - ea.center;
+            const float reach = ea.radius + eb.radius;
             if (d.dot(d) > reach * reach) continue;
             if (!a->overlaps(*b)) continue;
             Pair key = a->id() < b->id() ? Pair{a->id(), b->id()} : Pair{b->id(), a->id()};

@@ -1,15 +1,24 @@
 // Trigger contacts: after each physics step, finds colliders that began overlapping a trigger
 // volume and gives both sides one trigger-enter call per entry. Events are gathered first and
 // delivered after the pass, so a call that moves or destroys things cannot disturb it.
+//
+// The pass asks a grid which colliders may touch each moving one instead of testing every pair:
+// the bounding spheres of this step's colliders are entered in square cells on the ground plane,
+// and a moving collider is tested only against those sharing a cell with it (and the few large
+// ones, such as the sea around a level, kept apart). Candidates are tested in the order the
+// colliders were added, so the enter calls come in the same order as with every pair tested.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "engine/math.h"
+
 namespace th {
 
 class Collider;
+class RigidBody;
 class SceneObject;
 
 class TriggerPass {
@@ -22,13 +31,34 @@ public:
     static void deliverEnter(Collider& a, Collider& b);
     std::size_t colliderCount() const { return colliders_.size(); }
 
+    // Metres per grid cell side; a collider reaching over kLargeCells cells a side is "large".
+    static constexpr float kCellSize = 16.0f;
+    static constexpr int kLargeCells = 4;
+
 private:
     using Pair = std::pair<std::uint64_t, std::uint64_t>;
+    // A collider as this pass sees it, read once per pass.
+    struct Entry {
+        Collider* collider;
+        const RigidBody* body;
+        Vec3 center;
+        float radius;
+        bool large;  // not in the grid: a candidate of every moving collider
+        int x0, z0, x1, z1;  // covered cells
+    };
+
+    void snapshot();
+    void gatherCandidates(const Entry& a);
 
     std::vector<Collider*> colliders_;
     std::vector<Pair> touching_;  // sorted; pairs that overlapped at the last pass
     std::vector<Pair> current_;
-    std::vector<Collider*> moving_;  // this pass's colliders carried by a body
+    // Kept between passes so a physics step rarely allocates.
+    std::vector<Entry> entries_;                         // colliders_' order
+    std::vector<std::uint32_t> moving_;                  // entries carried by a body
+    std::vector<std::uint32_t> large_;                   // entries outside the grid
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> cells_;  // (cell, entry), sorted
+    std::vector<std::uint32_t> candidates_;
 };
 
 }  // namespace th
