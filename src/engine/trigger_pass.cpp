@@ -61,13 +61,28 @@ int cellOf(float v) {
 
 }  // namespace
 
+void TriggerPass::Grid::clear() {
+    cells.clear();
+    large.clear();
+}
+
+void TriggerPass::Grid::gather(const Entry& a, std::vector<std::uint32_t>& out) const {
+    for (int x = a.x0; x <= a.x1; ++x)
+        for (int z = a.z0; z <= a.z1; ++z) {
+            const std::uint64_t key = cellKey(x, z);
+            auto it = std::lower_bound(cells.begin(), cells.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
+            for (; it != cells.end() && it->first == key; ++it) out.push_back(it->second);
+        }
+    out.insert(out.end(), large.begin(), large.end());
+}
+
 void TriggerPass::snapshot() {
     entries_.clear();
     moving_.clear();
-    large_.clear();
-    cells_.clear();
+    triggers_.clear();
+    solids_.clear();
     for (Collider* c : colliders_) {
-        Entry e{c, c->body(), c->worldCenter(), c->boundingRadius(), false, 0, 0, 0, 0};
+        Entry e{c, c->body(), c->worldCenter(), c->boundingRadius(), c->isTrigger, false, 0, 0, 0, 0};
         const bool finite = std::isfinite(e.center.x) && std::isfinite(e.center.z) && std::isfinite(e.radius);
         if (finite) {
             e.x0 = cellOf(e.center.x - e.radius);
@@ -80,31 +95,29 @@ void TriggerPass::snapshot() {
         e.large = !finite || e.x1 - e.x0 >= kLargeCells || e.z1 - e.z0 >= kLargeCells;
         const auto index = std::uint32_t(entries_.size());
         if (e.body) moving_.push_back(index);
+        Grid& grid = e.trigger ? triggers_ : solids_;
         if (e.large) {
-            large_.push_back(index);
+            grid.large.push_back(index);
         } else {
             for (int x = e.x0; x <= e.x1; ++x)
-                for (int z = e.z0; z <= e.z1; ++z) cells_.emplace_back(cellKey(x, z), index);
+                for (int z = e.z0; z <= e.z1; ++z) grid.cells.emplace_back(cellKey(x, z), index);
         }
         entries_.push_back(e);
     }
-    std::sort(cells_.begin(), cells_.end());
+    std::sort(triggers_.cells.begin(), triggers_.cells.end());
+    std::sort(solids_.cells.begin(), solids_.cells.end());
 }
 
-// Every entry that shares a cell with a (or is large), in colliders_' order, each once.
+// Every entry that may make a pair with a (sharing a cell, or large), in colliders_' order, once
+// each: triggers for a solid collider, everything for a trigger.
 void TriggerPass::gatherCandidates(const Entry& a) {
     candidates_.clear();
     if (a.large) {
         for (std::uint32_t i = 0; i < entries_.size(); ++i) candidates_.push_back(i);
         return;
     }
-    for (int x = a.x0; x <= a.x1; ++x)
-        for (int z = a.z0; z <= a.z1; ++z) {
-            const std::uint64_t key = cellKey(x, z);
-            auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
-            for (; it != cells_.end() && it->first == key; ++it) candidates_.push_back(it->second);
-        }
-    candidates_.insert(candidates_.end(), large_.begin(), large_.end());
+    triggers_.gather(a, candidates_);
+    if (a.trigger) solids_.gather(a, candidates_);
     std::sort(candidates_.begin(), candidates_.end());
     candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
 }

@@ -5,7 +5,8 @@
 // The pass asks a grid which colliders may touch each moving one instead of testing every pair:
 // the bounding spheres of this step's colliders are entered in square cells on the ground plane,
 // and a moving collider is tested only against those sharing a cell with it (and the few large
-// ones, such as the sea around a level, kept apart). Candidates are tested in the order the
+// ones, such as the sea around a level, kept apart). Only pairs with a trigger count, so trigger
+// volumes and solid colliders have a grid each, and a solid collider asks only the triggers'. Candidates are tested in the order the
 // colliders were added, so the enter calls come in the same order as with every pair tested.
 #pragma once
 
@@ -43,11 +44,18 @@ private:
         const RigidBody* body;
         Vec3 center;
         float radius;
+        bool trigger;
         bool large;  // not in the grid: a candidate of every moving collider
         int x0, z0, x1, z1;  // covered cells
     };
 
     void snapshot();
+    struct Grid {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> cells;  // (cell, entry), sorted
+        std::vector<std::uint32_t> large;                            // entries outside the cells
+        void clear();
+        void gather(const Entry& a, std::vector<std::uint32_t>& out) const;
+    };
     void gatherCandidates(const Entry& a);
 
     std::vector<Collider*> colliders_;
@@ -55,9 +63,8 @@ private:
     std::vector<Pair> current_;
     // Kept between passes so a physics step rarely allocates.
     std::vector<Entry> entries_;                         // colliders_' order
-    std::vector<std::uint32_t> moving_;                  // entries carried by a body
-    std::vector<std::uint32_t> large_;                   // entries outside the grid
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> cells_;  // (cell, entry), sorted
+    std::vector<std::uint32_t> moving_;  // entries carried by a body
+    Grid triggers_, solids_;
     std::vector<std::uint32_t> candidates_;
 };
 
