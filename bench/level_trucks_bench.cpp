@@ -117,7 +117,8 @@ bool levelEnded() {
 }
 
 // Arg: trucks in the scene, the player's included. Time is the mean frame; median_us the median;
-// moving_share the share of extra trucks above 5 km/h over the frames (they really drive).
+// moving_share the share of extra trucks above 5 km/h over the frames (they really drive);
+// colliders those in the trigger pass.
 void BM_LevelTrucksFrame(benchmark::State& state) {
     const auto trucks = std::size_t(state.range(0));
     auto rt = gameRuntime();
@@ -143,6 +144,7 @@ void BM_LevelTrucksFrame(benchmark::State& state) {
     std::nth_element(micros.begin(), micros.begin() + std::ptrdiff_t(micros.size() / 2), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["moving_share"] = counted > 0 ? moving / counted : 1.0;
+    state.counters["colliders"] = double(rt->triggers().colliderCount());
 }
 BENCHMARK(BM_LevelTrucksFrame)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
