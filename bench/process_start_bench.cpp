@@ -7,7 +7,8 @@
 //   - the headless level-1 run on the store a real first run left,
 //   - the console from its start to the menu's first frames, then quit (existing store).
 // The children get their own per-user folders under a temporary folder. Pin with taskset to
-// compare runs: the children inherit the affinity.
+// compare runs: the children inherit the affinity. TRAILHAUL_BENCH_RUN_BIN and
+// TRAILHAUL_BENCH_CONSOLE_BIN time other builds of the two programs (an older one, to compare).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -95,6 +96,21 @@ double timedRun(const Sandbox& box, const std::string& program, std::vector<std:
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
+std::string program(const char* variable, const char* built) {
+    const char* other = std::getenv(variable);
+    return other && *other ? other : built;
+}
+
+const std::string& gameProgram() {
+    static const std::string path = program("TRAILHAUL_BENCH_RUN_BIN", TRAILHAUL_RUN_BIN);
+    return path;
+}
+
+const std::string& consoleProgram() {
+    static const std::string path = program("TRAILHAUL_BENCH_CONSOLE_BIN", TRAILHAUL_CONSOLE_BIN);
+    return path;
+}
+
 enum class Start { FreshStore, FreshMachine, ExistingStore };
 
 void report(benchmark::State& state, std::vector<double>& ms) {
@@ -107,12 +123,12 @@ void runLevelOne(benchmark::State& state, Start start) {
     Sandbox box;
     const std::vector<std::string> args{"--headless", "--store", box.store()};
     // The terrain cache, and for the existing store a real first run before the timed ones.
-    if (timedRun(box, TRAILHAUL_RUN_BIN, args) < 0) state.SkipWithError("the warm-up run failed");
+    if (timedRun(box, gameProgram(), args) < 0) state.SkipWithError("the warm-up run failed");
     std::vector<double> ms;
     for (auto _ : state) {
         if (start != Start::ExistingStore) box.removeStore();
         if (start == Start::FreshMachine) box.removeCache();
-        const double s = timedRun(box, TRAILHAUL_RUN_BIN, args);
+        const double s = timedRun(box, gameProgram(), args);
         if (s < 0) {
             state.SkipWithError("trailhaul did not finish level 1");
             break;
@@ -137,10 +153,10 @@ void BM_ConsoleStartToMenu(benchmark::State& state) {
     const fs::path script = box.root / "to-menu.txt";
     std::ofstream(script) << "frames 2\nquit\n";
     const std::vector<std::string> args{"--strict", "--store", box.store(), script.string()};
-    if (timedRun(box, TRAILHAUL_CONSOLE_BIN, args) < 0) state.SkipWithError("the warm-up run failed");
+    if (timedRun(box, consoleProgram(), args) < 0) state.SkipWithError("the warm-up run failed");
     std::vector<double> ms;
     for (auto _ : state) {
-        const double s = timedRun(box, TRAILHAUL_CONSOLE_BIN, args);
+        const double s = timedRun(box, consoleProgram(), args);
         if (s < 0) {
             state.SkipWithError("the console failed");
             break;
