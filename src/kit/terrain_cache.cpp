@@ -215,6 +215,12 @@ std::optional<Terrain> Terrain::decode(std::string_view bytes) {
     std::memcpy(t.heights_.data(), raw.data(), raw.size());
     for (const float h : t.heights_)
         if (!finite(h)) return std::nullopt;
+    // The range places the physics heightfield: it must be the heights' own.
+    const float storedMin = t.minHeight_, storedMax = t.maxHeight_;
+    t.computeRange();
+    if (t.minHeight_ != storedMin || t.maxHeight_ != storedMax) return std::nullopt;
+    t.minHeight_ = storedMin;  // the stored bits (-0 and +0 compare equal)
+    t.maxHeight_ = storedMax;
     std::uint32_t roads = 0;
     if (!r.get(roads) || roads > TerrainParams::kMaxRoads) return std::nullopt;
     for (std::uint32_t k = 0; k < roads; ++k) {
