@@ -67,11 +67,6 @@ void PrefsWriter::run() {
         {
             std::unique_lock lock(mutex_);
             auto ready = [&] { return !queue_.empty() || durable_ || stopping_; };
-            if (gathering_ && !queue_.empty()) {
-                // The first commit of a new file: let the next frames join it.
-                wake_.wait_until(lock, gatherUntil_, [&] { return durable_ || stopping_ || flush_; });
-                gathering_ = false;
-            }
             if (!ready()) {
                 if (db_->walPages() == 0 && pending_.empty()) {
                     wake_.wait(lock, ready);
@@ -82,6 +77,11 @@ void PrefsWriter::run() {
                     if (db_->walPages() > 0) db_->checkpoint(false);
                     continue;
                 }
+            }
+            if (gathering_ && !queue_.empty()) {
+                // The first commit of a new file: let the next frames join it.
+                wake_.wait_until(lock, gatherUntil_, [&] { return durable_ || stopping_ || flush_; });
+                gathering_ = false;
             }
             work.swap(queue_);
             durable = std::exchange(durable_, false);
