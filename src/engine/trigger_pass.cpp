@@ -59,6 +59,28 @@ int cellOf(float v) {
     return int(std::clamp(c, -1e9, 1e9));
 }
 
+void worldBox(const Collider& c, Vec3 center, Vec3& lo, Vec3& hi) {
+    Vec3 extent{c.radius, c.radius, c.radius};
+    float size = c.radius;
+    if (c.shape == Collider::Shape::Box) {
+        const Quat q = c.object().transform().rotation();
+        const Vec3 h = c.halfExtents;
+        const Vec3 ax = q.rotate({1, 0, 0}) * h.x, ay = q.rotate({0, 1, 0}) * h.y, az = q.rotate({0, 0, 1}) * h.z;
+        extent = {std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+                  std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
+        size = std::fabs(h.x) + std::fabs(h.y) + std::fabs(h.z);
+    }
+    const float reach = std::max({std::fabs(center.x), std::fabs(center.y), std::fabs(center.z)});
+    const float pad = 1e-3f + 1e-5f * (reach + size);
+    lo = {center.x - extent.x - pad, center.y - extent.y - pad, center.z - extent.z - pad};
+    hi = {center.x + extent.x + pad, center.y + extent.y + pad, center.z + extent.z + pad};
+}
+
+bool boxesApart(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& bhi) {
+    return ahi.x < blo.x || bhi.x < alo.x || ahi.y < blo.y || bhi.y < alo.y || ahi.z < blo.z ||
+           bhi.z < alo.z;
+}
+
 }  // namespace
 
 void TriggerPass::Grid::clear() {
@@ -82,7 +104,7 @@ void TriggerPass::snapshot() {
     triggers_.clear();
     solids_.clear();
     for (Collider* c : colliders_) {
-        Entry e{c, c->body(), c->worldCenter(), c->boundingRadius(), c->isTrigger, false, 0, 0, 0, 0};
+        Entry e{c, c->body(), c->worldCenter(), c->boundingRadius(), {}, {}, false, c->isTrigger, false, 0, 0, 0, 0};
         const bool finite = std::isfinite(e.center.x) && std::isfinite(e.center.z) && std::isfinite(e.radius);
         if (finite) {
             e.x0 = cellOf(e.center.x - e.radius);
@@ -128,12 +150,16 @@ void TriggerPass::run() {
     snapshot();
     current_.clear();
     std::vector<std::pair<Collider*, Collider*>> entered;
+    auto knowBox = [](Entry& e) {
+        if (!e.boxKnown) worldBox(*e.collider, e.center, e.lo, e.hi);
+        e.boxKnown = true;
+    };
     for (const std::uint32_t ai : moving_) {
-        const Entry& ea = entries_[ai];
+        Entry& ea = entries_[ai];
         Collider* a = ea.collider;
         gatherCandidates(ea);
         for (const std::uint32_t bi : candidates_) {
-            const Entry& eb = entries_[bi];
+            Entry& eb = entries_[bi];
             Collider* b = eb.collider;
             if (a == b || (!a->isTrigger && !b->isTrigger)) continue;
             if (eb.body == ea.body) continue;
@@ -142,7 +168,9 @@ void TriggerPass::run() {
             const Vec3 d = eb.center - ea.center;
             const float reach = ea.radius + eb.radius;
             if (d.dot(d) > reach * reach) continue;
-            if (!a->overlaps(*b)) continue;
+            knowBox(ea);
+            knowBox(eb);
+            if (boxesApart(ea.lo, ea.hi, eb.lo, eb.hi) || !a->overlaps(*b)) continue;
             Pair key = a->id() < b->id() ? Pair{a->id(), b->id()} : Pair{b->id(), a->id()};
             current_.push_back(key);
             if (!std::binary_search(touching_.begin(), touching_.end(), key)) entered.emplace_back(a, b);

@@ -44,6 +44,11 @@ private:
         const RigidBody* body;
         Vec3 center;
         float radius;
+        // A world-axis box a little larger than the shape (more than the exact tests' own
+        // tolerance): two whose boxes are apart cannot overlap, so the exact test is skipped.
+        // Worked out when first needed in a pass.
+        Vec3 lo, hi;
+        bool boxKnown;
         bool trigger;
         bool large;  // not in the grid: a candidate of every moving collider
         int x0, z0, x1, z1;  // covered cells
