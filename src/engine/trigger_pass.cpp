@@ -59,6 +59,9 @@ int cellOf(float v) {
     return int(std::clamp(c, -1e9, 1e9));
 }
 
+// The collider's world-axis box, padded beyond what the exact tests accept: the box-box test
+// widens every axis coefficient by 1e-6 (up to about 3e-6 of the two boxes' summed half sizes on
+// one axis), and float rounding grows with the distance from the origin.
 void worldBox(const Collider& c, Vec3 center, Vec3& lo, Vec3& hi) {
     Vec3 extent{c.radius, c.radius, c.radius};
     float size = c.radius;
