@@ -60,6 +60,13 @@ int clampedInt(const std::string& key, sqlite3_int64 value) {
     return clamped;
 }
 
+// No file, or one with no bytes: nothing stored yet.
+bool holdsNothing(const fs::path& p) {
+    std::error_code ec;
+    const auto size = fs::file_size(p, ec);
+    return ec ? !fileEntryPresent(p.string()) : size == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<PrefsDb> PrefsDb::open(const std::string& path, std::vector<PrefsEntry>& loaded) {
@@ -117,6 +124,7 @@ PrefsDb::Outcome PrefsDb::fail(int code, std::string& reason) {
 }
 
 PrefsDb::Outcome PrefsDb::connect(std::vector<PrefsEntry>& loaded, std::string& reason) {
+    madeNewFile_ = holdsNothing(path_);
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, reason);
     sqlite3_busy_timeout(db_, 2000);
@@ -131,16 +139,23 @@ PrefsDb::Outcome PrefsDb::connect(std::vector<PrefsEntry>& loaded, std::string& 
         return Outcome::Bad;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // Making a new file (its header's switch to WAL, which goes through a rollback journal, and
+    // the schema) does not wait for the disk: about six syncs, 5 to 25 ms on a first start. The
+    // file holds nothing yet that a power cut could lose, the writer's first checkpoint syncs it
+    // with the first keys, and a file torn before that fails its checks at the next start and is
+    // moved aside. A process crash loses nothing either way: the writes are with the system.
+    if (madeNewFile_ && (rc = run(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc, reason);
     std::string mode;
     if ((rc = firstText(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc, reason);
     if (mode != "wal") Log::warning("prefs store: " + path_ + " runs in journal mode " + mode + ", not WAL");
-    if ((rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, reason);
+    if (!madeNewFile_ && (rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, reason);
     // Automatic checkpoints stall the committing thread for milliseconds; the writer checkpoints
     // when it is idle instead. The hook below replaces the automatic one and counts WAL pages.
     if ((rc = run(db_, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc, reason);
     sqlite3_wal_hook(db_, &PrefsDb::onWalCommit, this);
 
     if (Outcome o = prepareSchema(reason); o != Outcome::Ok) return o;
+    if (madeNewFile_ && (rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, reason);
     if (Outcome o = load(loaded, reason); o != Outcome::Ok) return o;
 
     if ((rc = sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr)) != SQLITE_OK ||
