@@ -176,16 +176,6 @@ bool runScript(console::ConsoleSession& session, desktop::DesktopShell& shell, c
 
 }  // namespace
 
-bool wantsWindow(int argc, char** argv) {
-    bool screenshot = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--headless" || arg == "--from-menu" || arg == "--time-limit") return false;
-        if (arg == "--screenshot") screenshot = true;
-    }
-    return screenshot || desktop::displayAvailable();
-}
-
 std::optional<int> runWindowGame(int argc, char** argv) {
     std::string error;
     const auto options = parse(argc, argv, error);

@@ -12,14 +12,23 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(trailhaul_app_id net.trailhaul.Trailhaul)
 set(trailhaul_data_dir ${CMAKE_INSTALL_DATADIR}/trailhaul)
 
-# The game's data folder relative to its program, for content's lookup of the installed assets.
-file(RELATIVE_PATH trailhaul_installed_assets
+# The window program is no command of its own: trailhaul becomes it when a window is wanted and
+# finds it in libexec/trailhaul.
+set(trailhaul_window_dir ${CMAKE_INSTALL_LIBEXECDIR}/trailhaul)
+
+# The game's data folder relative to each program's folder, for content's lookup of the
+# installed assets.
+file(RELATIVE_PATH trailhaul_assets_from_bin
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/trailhaul/assets)
+file(RELATIVE_PATH trailhaul_assets_from_libexec
+  ${CMAKE_INSTALL_PREFIX}/${trailhaul_window_dir} ${CMAKE_INSTALL_FULL_DATADIR}/trailhaul/assets)
 target_compile_definitions(trailhaul_content PRIVATE
-  TRAILHAUL_INSTALLED_ASSETS_RELATIVE="${trailhaul_installed_assets}")
+  TRAILHAUL_INSTALLED_ASSETS_FROM_BIN="${trailhaul_assets_from_bin}"
+  TRAILHAUL_INSTALLED_ASSETS_FROM_LIBEXEC="${trailhaul_assets_from_libexec}")
 
 install(TARGETS trailhaul trailhaul-console trailhaul-devserver trailhaul-lint
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS trailhaul-window RUNTIME DESTINATION ${trailhaul_window_dir})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${trailhaul_data_dir}/assets)
 
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/database_file.h"
 #include "engine/log.h"
 
 namespace th {
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kVersionName = "schema_version";
-constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 
 // Prepares and runs a fixed statement whose rows are not needed; returns SQLITE_OK or the error.
 int run(sqlite3* db, const char* sql) {
@@ -60,37 +60,11 @@ int clampedInt(const std::string& key, sqlite3_int64 value) {
     return clamped;
 }
 
-bool present(const fs::path& p) {
+// No file, or one with no bytes: nothing stored yet.
+bool holdsNothing(const fs::path& p) {
     std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-}
-
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-// Renames path and its journal files to path.broken-<time>[-n]; target receives the new name.
-bool moveAside(const std::string& path, std::string& target, std::string& error) {
-    const std::string base = path + ".broken-" + timestamp();
-    target = base;
-    for (int n = 2; present(target) || present(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    for (const char* suffix : kSiblings) {
-        if (!present(path + suffix)) continue;
-        fs::rename(path + suffix, target + suffix, ec);
-        if (ec) Log::warning("prefs store: could not move " + path + suffix + " aside: " + ec.message());
-    }
-    return true;
+    const auto size = fs::file_size(p, ec);
+    return ec ? !fileEntryPresent(p.string()) : size == 0;
 }
 
 }  // namespace
@@ -107,7 +81,7 @@ std::unique_ptr<PrefsDb> PrefsDb::open(const std::string& path, std::vector<Pref
     if (outcome == Outcome::Ok) return db;
     db->close();
     loaded.resize(before);
-    if (!present(path)) {
+    if (!fileEntryPresent(path)) {
         Log::error("prefs store: cannot create " + path + " (" + reason + "); nothing is saved this run");
         return nullptr;
     }
@@ -117,7 +91,7 @@ std::unique_ptr<PrefsDb> PrefsDb::open(const std::string& path, std::vector<Pref
         return nullptr;
     }
     std::string aside, moveError;
-    if (!moveAside(path, aside, moveError)) {
+    if (!moveDatabaseAside(path, "prefs store", aside, moveError)) {
         Log::error("prefs store: " + path + " cannot be used (" + reason +
                    ") and could not be moved aside (" + moveError + "); nothing is saved this run");
         return nullptr;
@@ -150,6 +124,7 @@ PrefsDb::Outcome PrefsDb::fail(int code, std::string& reason) {
 }
 
 PrefsDb::Outcome PrefsDb::connect(std::vector<PrefsEntry>& loaded, std::string& reason) {
+    madeNewFile_ = holdsNothing(path_);
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, reason);
     sqlite3_busy_timeout(db_, 2000);
@@ -164,16 +139,23 @@ PrefsDb::Outcome PrefsDb::connect(std::vector<PrefsEntry>& loaded, std::string& 
         return Outcome::Bad;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // Making a new file (its header's switch to WAL, which goes through a rollback journal, and
+    // the schema) does not wait for the disk: about six syncs, 5 to 25 ms on a first start. The
+    // file holds nothing yet that a power cut could lose, the writer's first checkpoint syncs it
+    // with the first keys, and a file torn before that fails its checks at the next start and is
+    // moved aside. A process crash loses nothing either way: the writes are with the system.
+    if (madeNewFile_ && (rc = run(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc, reason);
     std::string mode;
     if ((rc = firstText(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc, reason);
     if (mode != "wal") Log::warning("prefs store: " + path_ + " runs in journal mode " + mode + ", not WAL");
-    if ((rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, reason);
+    if (!madeNewFile_ && (rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, reason);
     // Automatic checkpoints stall the committing thread for milliseconds; the writer checkpoints
     // when it is idle instead. The hook below replaces the automatic one and counts WAL pages.
     if ((rc = run(db_, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc, reason);
     sqlite3_wal_hook(db_, &PrefsDb::onWalCommit, this);
 
     if (Outcome o = prepareSchema(reason); o != Outcome::Ok) return o;
+    if (madeNewFile_ && (rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, reason);
     if (Outcome o = load(loaded, reason); o != Outcome::Ok) return o;
 
     if ((rc = sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr)) != SQLITE_OK ||

@@ -37,6 +37,9 @@ public:
     int walPages() const { return walPages_; }
     const std::string& lastError() const { return lastError_; }
     const std::string& path() const { return path_; }
+    // True when this open made the file (none was there, or an empty one, or a damaged one was
+    // moved aside): a first start, whose first frames the writer gathers into one commit.
+    bool madeNewFile() const { return madeNewFile_; }
 
 private:
     enum class Outcome { Ok, Bad, Unusable };
@@ -55,6 +58,7 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     int walPages_ = 0;
+    bool madeNewFile_ = false;
     std::string lastError_;
 };
 

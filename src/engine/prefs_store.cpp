@@ -220,12 +220,15 @@ void PrefsStore::quit() {
     handOver(false);
     writer_->stop();
     unsaved_ = writer_->unsavedKeys();
+    commits_ = writer_->commits();
     writer_.reset();
 }
 
 void PrefsStore::waitIdle() {
     if (writer_) writer_->waitIdle();
 }
+
+std::uint64_t PrefsStore::commits() const { return writer_ ? writer_->commits() : commits_; }
 
 std::vector<PrefsStore::Entry> PrefsStore::entries() const {
     std::vector<Entry> out;

@@ -62,6 +62,8 @@ public:
     std::size_t unsavedKeys() const { return unsaved_ + lost_; }
     // Waits until every batch handed over so far has been committed.
     void waitIdle();
+    // Transactions that reached the file so far, this run (a first start makes one).
+    std::uint64_t commits() const;
 
     // The whole store as one JSON object on one line, keys sorted. Non-finite floats print null.
     std::string dumpJson() const;
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<PrefsWriter> writer_;
     bool fileWanted_ = false;  // opened on a path: changes without a writer are lost, not intended
     std::size_t unsaved_ = 0;  // reported by the writer when it stopped
+    std::uint64_t commits_ = 0;  // reported by the writer when it stopped
     std::size_t lost_ = 0;     // keys changed while there was no writer although a file was wanted
     bool lostReported_ = false;
 };

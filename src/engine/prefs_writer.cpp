@@ -9,7 +9,11 @@
 
 namespace th {
 
-PrefsWriter::PrefsWriter(std::unique_ptr<PrefsDb> db) : db_(std::move(db)), thread_([this] { run(); }) {}
+PrefsWriter::PrefsWriter(std::unique_ptr<PrefsDb> db)
+    : db_(std::move(db)),
+      gathering_(db_->madeNewFile()),
+      gatherUntil_(std::chrono::steady_clock::now() + kFirstCommitGather),
+      thread_([this] { run(); }) {}
 
 PrefsWriter::~PrefsWriter() { stop(); }
 
@@ -36,7 +40,14 @@ void PrefsWriter::submit(Batch batch, bool durable) {
 
 void PrefsWriter::waitIdle() {
     std::unique_lock lock(mutex_);
+    flush_ = true;
+    wake_.notify_one();
     idle_.wait(lock, [&] { return done_ == submitted_; });
+}
+
+std::uint64_t PrefsWriter::commits() const {
+    std::lock_guard lock(mutex_);
+    return commits_;
 }
 
 void PrefsWriter::stop() {
@@ -67,6 +78,11 @@ void PrefsWriter::run() {
                     continue;
                 }
             }
+            if (gathering_ && !queue_.empty()) {
+                // The first commit of a new file: let the next frames join it.
+                wake_.wait_until(lock, gatherUntil_, [&] { return durable_ || stopping_ || flush_; });
+                gathering_ = false;
+            }
             work.swap(queue_);
             durable = std::exchange(durable_, false);
             stopping = stopping_;
@@ -86,6 +102,7 @@ void PrefsWriter::run() {
         {
             std::lock_guard lock(mutex_);
             done_ = upTo;
+            flush_ = false;
             for (Batch& batch : work) {
                 if (spares_.size() >= kMaxSpares) break;
                 batch.clear();
@@ -130,6 +147,10 @@ bool PrefsWriter::commitWork(std::vector<Batch>& work) {
             }
         ok = db_->commit(merged);
         if (!ok) pending_ = std::move(merged);
+    }
+    if (ok) {
+        std::lock_guard lock(mutex_);
+        ++commits_;
     }
     if (!ok && !failing_)
         Log::error("prefs store: could not save to " + db_->path() + " (" + db_->lastError() +

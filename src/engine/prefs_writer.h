@@ -19,6 +19,10 @@ class PrefsWriter {
 public:
     using Batch = std::vector<PrefsEntry>;
 
+    // On a file the open just made (a first start), the first commit waits up to
+    // kFirstCommitGather for more frames, so the first scene's keys and the first-run defaults
+    // that follow a few frames later reach the file in one transaction. A pause, a wait for idle
+    // or the stop commits at once.
     explicit PrefsWriter(std::unique_ptr<PrefsDb> db);
     ~PrefsWriter();  // stop()
     PrefsWriter(const PrefsWriter&) = delete;
@@ -29,8 +33,11 @@ public:
     // Queues one frame's changed keys. durable also asks for a checkpoint after the commit, which
     // syncs the WAL to disk (the application may be killed while paused). Never blocks on the disk.
     void submit(Batch batch, bool durable);
-    // Returns once every batch submitted so far has been through a commit attempt.
+    // Returns once every batch submitted so far has been through a commit attempt (ends the
+    // first commit's gathering).
     void waitIdle();
+    // Transactions that reached the file so far (for the first start's single commit).
+    std::uint64_t commits() const;
     // Commits what is queued, checkpoints, closes the file and ends the thread. Idempotent.
     void stop();
     // After stop: changed keys whose last commit attempt failed, so they never reached the file.
@@ -45,9 +52,11 @@ private:
     // A WAL this long is checkpointed even while busy, so a game that writes every frame stays bounded.
     static constexpr int kMaxWalPages = 1000;
     static constexpr std::size_t kMaxSpares = 4;
+    // A first start's frames come microseconds (headless) to a few display frames apart.
+    static constexpr std::chrono::milliseconds kFirstCommitGather{250};
 
     std::unique_ptr<PrefsDb> db_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::vector<Batch> queue_;
@@ -56,6 +65,10 @@ private:
     std::uint64_t done_ = 0;
     bool durable_ = false;
     bool stopping_ = false;
+    bool flush_ = false;  // a waitIdle caller is waiting: no more gathering
+    bool gathering_ = false;  // the first commit on a new file is still to come
+    std::chrono::steady_clock::time_point gatherUntil_;
+    std::uint64_t commits_ = 0;
     // Writer thread only: entries of a failed commit, retried with the next one.
     Batch pending_;
     bool failing_ = false;

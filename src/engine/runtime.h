@@ -117,6 +117,9 @@ public:
     bool inPhysicsStep() const { return inPhysicsStep_; }
     // Desktop rendering hook, called at step 7 after the interface calls.
     void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    // Whether something draws the frames (the window): what exists only to be drawn (wheel
+    // placement, for one) is worked out only then.
+    bool drawsFrames() const { return bool(renderHook_); }
     // Called at the start of every frame, after the clock has advanced and before the main-thread
     // queue is drained: simulated outside clients (the sandbox ad networks) catch up with the
     // frame's time there, so what they post is delivered in this frame's drain.

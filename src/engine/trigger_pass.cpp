@@ -2,6 +2,7 @@
 #include "engine/trigger_pass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/behaviour.h"
 #include "engine/collider.h"
@@ -46,30 +47,133 @@ void TriggerPass::remove(Collider& collider) {
     std::erase_if(touching_, [id](const Pair& p) { return p.first == id || p.second == id; });
 }
 
+namespace {
+
+std::uint64_t cellKey(int x, int z) {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint64_t(std::uint32_t(z));
+}
+
+// The cell of a coordinate, held to a range where the arithmetic below cannot overflow.
+int cellOf(float v) {
+    const double c = std::floor(double(v) / double(TriggerPass::kCellSize));
+    return int(std::clamp(c, -1e9, 1e9));
+}
+
+// The collider's world-axis box, padded beyond what the exact tests accept: the box-box test
+// widens every axis coefficient by 1e-6 (up to about 3e-6 of the two boxes' summed half sizes on
+// one axis), and float rounding grows with the distance from the origin.
+void worldBox(const Collider& c, Vec3 center, Vec3& lo, Vec3& hi) {
+    Vec3 extent{c.radius, c.radius, c.radius};
+    float size = c.radius;
+    if (c.shape == Collider::Shape::Box) {
+        const Quat q = c.object().transform().rotation();
+        const Vec3 h = c.halfExtents;
+        const Vec3 ax = q.rotate({1, 0, 0}) * h.x, ay = q.rotate({0, 1, 0}) * h.y, az = q.rotate({0, 0, 1}) * h.z;
+        extent = {std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+                  std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
+        size = std::fabs(h.x) + std::fabs(h.y) + std::fabs(h.z);
+    }
+    const float reach = std::max({std::fabs(center.x), std::fabs(center.y), std::fabs(center.z)});
+    const float pad = 1e-3f + 1e-5f * (reach + size);
+    lo = {center.x - extent.x - pad, center.y - extent.y - pad, center.z - extent.z - pad};
+    hi = {center.x + extent.x + pad, center.y + extent.y + pad, center.z + extent.z + pad};
+}
+
+bool boxesApart(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& bhi) {
+    return ahi.x < blo.x || bhi.x < alo.x || ahi.y < blo.y || bhi.y < alo.y || ahi.z < blo.z ||
+           bhi.z < alo.z;
+}
+
+}  // namespace
+
+void TriggerPass::Grid::clear() {
+    cells.clear();
+    large.clear();
+}
+
+void TriggerPass::Grid::gather(const Entry& a, std::vector<std::uint32_t>& out) const {
+    for (int x = a.x0; x <= a.x1; ++x)
+        for (int z = a.z0; z <= a.z1; ++z) {
+            const std::uint64_t key = cellKey(x, z);
+            auto it = std::lower_bound(cells.begin(), cells.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
+            for (; it != cells.end() && it->first == key; ++it) out.push_back(it->second);
+        }
+    out.insert(out.end(), large.begin(), large.end());
+}
+
+void TriggerPass::snapshot() {
+    entries_.clear();
+    moving_.clear();
+    triggers_.clear();
+    solids_.clear();
+    for (Collider* c : colliders_) {
+        Entry e{c, c->body(), c->worldCenter(), c->boundingRadius(), {}, {}, false, c->isTrigger, false, 0, 0, 0, 0};
+        const bool finite = std::isfinite(e.center.x) && std::isfinite(e.center.z) && std::isfinite(e.radius);
+        if (finite) {
+            e.x0 = cellOf(e.center.x - e.radius);
+            e.x1 = cellOf(e.center.x + e.radius);
+            e.z0 = cellOf(e.center.z - e.radius);
+            e.z1 = cellOf(e.center.z + e.radius);
+        }
+        // A shape with no place on the grid is tested against everything, as the pairwise test
+        // would (its distance test cannot rule anything out).
+        e.large = !finite || e.x1 - e.x0 >= kLargeCells || e.z1 - e.z0 >= kLargeCells;
+        const auto index = std::uint32_t(entries_.size());
+        if (e.body) moving_.push_back(index);
+        Grid& grid = e.trigger ? triggers_ : solids_;
+        if (e.large) {
+            grid.large.push_back(index);
+        } else {
+            for (int x = e.x0; x <= e.x1; ++x)
+                for (int z = e.z0; z <= e.z1; ++z) grid.cells.emplace_back(cellKey(x, z), index);
+        }
+        entries_.push_back(e);
+    }
+    std::sort(triggers_.cells.begin(), triggers_.cells.end());
+    std::sort(solids_.cells.begin(), solids_.cells.end());
+}
+
+// Every entry that may make a pair with a (sharing a cell, or large), in colliders_' order, once
+// each: triggers for a solid collider, everything for a trigger.
+void TriggerPass::gatherCandidates(const Entry& a) {
+    candidates_.clear();
+    if (a.large) {
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) candidates_.push_back(i);
+        return;
+    }
+    triggers_.gather(a, candidates_);
+    if (a.trigger) solids_.gather(a, candidates_);
+    std::sort(candidates_.begin(), candidates_.end());
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+}
+
 void TriggerPass::run() {
     // Only colliders carried by a rigid body move; contacts between two unmoving colliders are
     // never looked for.
-    // Kept between passes so a physics step allocates nothing.
-    moving_.clear();
-    for (Collider* c : colliders_)
-        if (c->body()) moving_.push_back(c);
-
+    snapshot();
     current_.clear();
     std::vector<std::pair<Collider*, Collider*>> entered;
-    for (Collider* a : moving_) {
-        const RigidBody* bodyA = a->body();
-        const Vec3 ca = a->worldCenter();
-        const float ra = a->boundingRadius();
-        for (Collider* b : colliders_) {
+    auto knowBox = [](Entry& e) {
+        if (!e.boxKnown) worldBox(*e.collider, e.center, e.lo, e.hi);
+        e.boxKnown = true;
+    };
+    for (const std::uint32_t ai : moving_) {
+        Entry& ea = entries_[ai];
+        Collider* a = ea.collider;
+        gatherCandidates(ea);
+        for (const std::uint32_t bi : candidates_) {
+            Entry& eb = entries_[bi];
+            Collider* b = eb.collider;
             if (a == b || (!a->isTrigger && !b->isTrigger)) continue;
-            const RigidBody* bodyB = b->body();
-            if (bodyB == bodyA) continue;
+            if (eb.body == ea.body) continue;
             // A moving pair is met twice; keep it once.
-            if (bodyB && b->id() < a->id()) continue;
-            const Vec3 d = b->worldCenter() - ca;
-            const float reach = ra + b->boundingRadius();
+            if (eb.body && b->id() < a->id()) continue;
+            const Vec3 d = eb.center - ea.center;
+            const float reach = ea.radius + eb.radius;
             if (d.dot(d) > reach * reach) continue;
-            if (!a->overlaps(*b)) continue;
+            knowBox(ea);
+            knowBox(eb);
+            if (boxesApart(ea.lo, ea.hi, eb.lo, eb.hi) || !a->overlaps(*b)) continue;
             Pair key = a->id() < b->id() ? Pair{a->id(), b->id()} : Pair{b->id(), a->id()};
             current_.push_back(key);
             if (!std::binary_search(touching_.begin(), touching_.end(), key)) entered.emplace_back(a, b);

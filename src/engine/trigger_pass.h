@@ -1,15 +1,25 @@
 // Trigger contacts: after each physics step, finds colliders that began overlapping a trigger
 // volume and gives both sides one trigger-enter call per entry. Events are gathered first and
 // delivered after the pass, so a call that moves or destroys things cannot disturb it.
+//
+// The pass asks a grid which colliders may touch each moving one instead of testing every pair:
+// the bounding spheres of this step's colliders are entered in square cells on the ground plane,
+// and a moving collider is tested only against those sharing a cell with it (and the few large
+// ones, such as the sea around a level, kept apart). Only pairs with a trigger count, so trigger
+// volumes and solid colliders have a grid each, and a solid collider asks only the triggers'. Candidates are tested in the order the
+// colliders were added, so the enter calls come in the same order as with every pair tested.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "engine/math.h"
+
 namespace th {
 
 class Collider;
+class RigidBody;
 class SceneObject;
 
 class TriggerPass {
@@ -22,13 +32,45 @@ public:
     static void deliverEnter(Collider& a, Collider& b);
     std::size_t colliderCount() const { return colliders_.size(); }
 
+    // Metres per grid cell side; a collider reaching over kLargeCells cells a side is "large".
+    static constexpr float kCellSize = 16.0f;
+    static constexpr int kLargeCells = 4;
+
 private:
     using Pair = std::pair<std::uint64_t, std::uint64_t>;
+    // A collider as this pass sees it, read once per pass.
+    struct Entry {
+        Collider* collider;
+        const RigidBody* body;
+        Vec3 center;
+        float radius;
+        // A world-axis box a little larger than the shape (more than the exact tests' own
+        // tolerance): two whose boxes are apart cannot overlap, so the exact test is skipped.
+        // Worked out when first needed in a pass.
+        Vec3 lo, hi;
+        bool boxKnown;
+        bool trigger;
+        bool large;  // not in the grid: a candidate of every moving collider
+        int x0, z0, x1, z1;  // covered cells
+    };
+
+    void snapshot();
+    struct Grid {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> cells;  // (cell, entry), sorted
+        std::vector<std::uint32_t> large;                            // entries outside the cells
+        void clear();
+        void gather(const Entry& a, std::vector<std::uint32_t>& out) const;
+    };
+    void gatherCandidates(const Entry& a);
 
     std::vector<Collider*> colliders_;
     std::vector<Pair> touching_;  // sorted; pairs that overlapped at the last pass
     std::vector<Pair> current_;
-    std::vector<Collider*> moving_;  // this pass's colliders carried by a body
+    // Kept between passes so a physics step rarely allocates.
+    std::vector<Entry> entries_;                         // colliders_' order
+    std::vector<std::uint32_t> moving_;  // entries carried by a body
+    Grid triggers_, solids_;
+    std::vector<std::uint32_t> candidates_;
 };
 
 }  // namespace th

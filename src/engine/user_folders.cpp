@@ -34,4 +34,6 @@ std::string userConfigFolder() { return absoluteOr("XDG_CONFIG_HOME", "/.config"
 
 std::string userDataFolder() { return absoluteOr("XDG_DATA_HOME", "/.local/share"); }
 
+std::string userCacheFolder() { return absoluteOr("XDG_CACHE_HOME", "/.cache"); }
+
 }  // namespace th

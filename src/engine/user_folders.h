@@ -18,4 +18,7 @@ std::string userConfigFolder();
 // $XDG_DATA_HOME, else ~/.local/share; a relative value is ignored likewise.
 std::string userDataFolder();
 
+// $XDG_CACHE_HOME, else ~/.cache; a relative value is ignored likewise.
+std::string userCacheFolder();
+
 }  // namespace th

@@ -12,16 +12,19 @@
 #include "engine/scene_object.h"
 #include "kit/bullet_convert.h"
 #include "kit/terrain.h"
+#include "kit/wheel_ray_index.h"
 
 namespace th {
 
 using namespace kit;
 namespace {
 
-// Wheel rays that skip their own chassis and bodies without contact response (trigger carriers).
+// Wheel rays that skip their own chassis and bodies without contact response (trigger carriers),
+// cast through the world's wheel-ray index (kit/wheel_ray_index.h).
 class ChassisRaycaster : public btVehicleRaycaster {
    public:
-    ChassisRaycaster(btDynamicsWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
+    ChassisRaycaster(WheelRayIndex& index, const std::int64_t& steps, const btRigidBody& chassis)
+        : index_(index), steps_(steps), chassis_(chassis) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -34,7 +37,7 @@ class ChassisRaycaster : public btVehicleRaycaster {
             }
             const btCollisionObject* self_;
         } callback(from, to, &chassis_);
-        world_.rayTest(from, to, callback);
+        index_.rayTest(steps_, from, to, callback);
         if (!callback.hasHit()) return nullptr;
         const btRigidBody* body = btRigidBody::upcast(callback.m_collisionObject);
         if (!body) return nullptr;
@@ -45,7 +48,8 @@ class ChassisRaycaster : public btVehicleRaycaster {
     }
 
    private:
-    btDynamicsWorld& world_;
+    WheelRayIndex& index_;
+    const std::int64_t& steps_;  // the world's finished steps: names the step a ray belongs to
     const btRigidBody& chassis_;
 };
 
@@ -76,6 +80,7 @@ struct BulletWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    WheelRayIndex wheelRays{world};
     std::shared_ptr<const Terrain> terrain;  // owns the height data the heightfield reads
     std::vector<std::unique_ptr<btCollisionShape>> staticShapes;
     std::vector<std::unique_ptr<btRigidBody>> staticBodies;
@@ -242,7 +247,7 @@ btRaycastVehicle* BulletWorld::vehicle(RigidBody& body, const VehicleSetup& setu
     tuning.m_maxSuspensionTravelCm = setup.suspensionTravelCm;
     tuning.m_frictionSlip = setup.frictionSlip;
     tuning.m_maxSuspensionForce = setup.maxSuspensionForce;
-    entry->raycaster = std::make_unique<ChassisRaycaster>(impl_->world, *entry->body);
+    entry->raycaster = std::make_unique<ChassisRaycaster>(impl_->wheelRays, impl_->steps, *entry->body);
     entry->vehicle = std::make_unique<btRaycastVehicle>(tuning, entry->body.get(), entry->raycaster.get());
     entry->vehicle->setCoordinateSystem(0, 1, 2);
     // Axle along -x so that positive engine force drives along +z and positive steering turns right.

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "kit/assets.h"
+#include "kit/terrain_cache.h"
 
 namespace th {
 
@@ -331,11 +332,12 @@ std::shared_ptr<const Terrain> sharedTerrain() {
     static std::shared_ptr<const Terrain> cached;
     const std::string path = assetPath("terrain.json");
     if (cached && loadedFrom == path) return cached;
-    std::string error;
-    if (auto terrain = Terrain::load(path, &error)) {
-        cached = std::make_shared<const Terrain>(std::move(*terrain));
+    // Generating takes about 10 ms; after the first start of a machine it is read back.
+    TerrainLoad load = loadTerrainCached(path, terrainCacheFolder());
+    if (load.terrain) {
+        cached = std::make_shared<const Terrain>(std::move(*load.terrain));
     } else {
-        Log::error("terrain: " + error + "; using flat ground");
+        Log::error("terrain: " + load.error + "; using flat ground");
         cached = std::make_shared<const Terrain>(Terrain::flat(256, 2.0f, 0.0f));
     }
     loadedFrom = path;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -92,6 +93,11 @@ class Terrain {
     }
     const std::vector<TerrainRoad>& roads() const { return roads_; }
     const TerrainRoad* road(const std::string& name) const;
+
+    // The generated terrain as bytes and back, exactly (kit/terrain_cache.cpp keeps them). decode
+    // refuses bytes that do not describe a terrain (wrong sizes, counts out of bounds).
+    std::string encode() const;
+    static std::optional<Terrain> decode(std::string_view bytes);
 
    private:
     void computeRange();

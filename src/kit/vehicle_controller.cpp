@@ -124,6 +124,11 @@ void VehicleController::onFixedUpdate() {
 }
 
 void VehicleController::onLateUpdate() {
+    // Headless nothing draws them: about a tenth of a many-truck frame saved.
+    if (runtime().drawsFrames()) placeWheels();
+}
+
+void VehicleController::placeWheels() {
     if (wheels.empty()) return;
     RigidBody* rb = object().get<RigidBody>();
     BulletWorld* world = BulletWorld::of(runtime());

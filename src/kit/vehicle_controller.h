@@ -39,7 +39,9 @@ class VehicleController : public Behaviour {
     // The last values handed to Move, consumed at each physics step.
     float motorInput = 0, steerInput = 0, handBrakeInput = 0;
     Ref<Light> headlights;
-    std::vector<ObjectRef> wheels;  // FL, FR, RL, RR visuals, placed from the simulation
+    // FL, FR, RL, RR visuals, placed from the simulation after every frame's physics while
+    // something draws the frames (placeWheels, on demand otherwise).
+    std::vector<ObjectRef> wheels;
 
     // motor -1..1 (negative brakes, then reverses once slow), steer -1..1 (positive right),
     // handBrake 0..1 (above 0.5 holds all four wheels).
@@ -62,6 +64,11 @@ class VehicleController : public Behaviour {
         float spin = 0, steer = 0, suspension = 0;
     };
     int wheelStates(WheelState* out, int capacity);
+
+    // Puts the wheel visuals where the simulation has the wheels now (turning, steering and
+    // riding the suspension). The late update calls it when the frames are drawn; headless, a
+    // reader of the wheels calls it first.
+    void placeWheels();
 
     void onEnable() override;
     void onFixedUpdate() override;

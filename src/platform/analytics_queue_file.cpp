@@ -1,3 +1,4 @@
+// The analytics queue's SQLite file (see analytics_queue_file.h).
 #include "platform/analytics_queue_file.h"
 
 #include <sqlite3.h>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/database_file.h"
 #include "engine/log.h"
 #include "engine/outside_input.h"
 
@@ -16,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 
 std::string randomHex(int length) {
     std::random_device device;
@@ -25,39 +26,6 @@ std::string randomHex(int length) {
     std::string id;
     for (int i = 0; i < length; ++i) id += digits[random() % 16];
     return id;
-}
-
-bool present(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-}
-
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-// Renames path and its journal files to path.broken-<time>[-n]; target receives the new name.
-bool moveAside(const std::string& path, std::string& target, std::string& error) {
-    const std::string base = path + ".broken-" + timestamp();
-    target = base;
-    for (int n = 2; present(target) || present(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    for (const char* suffix : kSiblings) {
-        if (!present(path + suffix)) continue;
-        fs::rename(path + suffix, target + suffix, ec);
-        if (ec) Log::warning("analytics: could not move " + path + suffix + " aside: " + ec.message());
-    }
-    return true;
 }
 
 // A text column, or nothing when the value is missing.
@@ -113,12 +81,12 @@ std::unique_ptr<AnalyticsQueueFile> AnalyticsQueueFile::open(const std::string& 
     const Outcome outcome = file->connect(why);
     if (outcome == Outcome::Ok) return file;
     file->close();
-    if (outcome == Outcome::Unusable || path == ":memory:" || !present(path)) {
+    if (outcome == Outcome::Unusable || path == ":memory:" || !fileEntryPresent(path)) {
         why = "cannot use " + path + ": " + why;
         return nullptr;
     }
     std::string aside, moveError;
-    if (!moveAside(path, aside, moveError)) {
+    if (!moveDatabaseAside(path, "analytics", aside, moveError)) {
         why = "cannot use " + path + ": " + why + "; could not move it aside: " + moveError;
         return nullptr;
     }

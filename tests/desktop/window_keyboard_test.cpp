@@ -15,86 +15,13 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "desktop/scripted_game.h"
 #include "desktop/x_server.h"
 #include "support/game_fixture.h"
 #include "support/program_run.h"
 
 namespace th::test {
 namespace {
-
-// The game with its script coming from a named pipe, and its replies read line by line.
-class LiveGame {
-public:
-    // A small window draws fast (the tests read the game, not its pictures).
-    explicit LiveGame(const TempDir& dir, const char* size = "1280x720") {
-        const std::string fifo = dir.file("script.fifo");
-        ::mkfifo(fifo.c_str(), 0600);
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        const std::string store = dir.file("store.sqlite");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int devNull = ::open("/dev/null", O_RDWR);
-            ::dup2(devNull, 0);
-            ::dup2(out[1], 1);
-            ::dup2(devNull, 2);
-            ::close(out[0]);
-            ::execl(TRAILHAUL_RUN_BIN, TRAILHAUL_RUN_BIN, "--store", store.c_str(), "--size", size, "--script",
-                    fifo.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        replies_ = out[0];
-        script_ = ::open(fifo.c_str(), O_WRONLY);
-    }
-    ~LiveGame() {
-        if (script_ >= 0) ::close(script_);
-        if (pid_ > 0) {
-            int status = 0;
-            for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) ::usleep(100000);
-            if (::waitpid(pid_, &status, WNOHANG) == 0) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-            }
-        }
-        if (replies_ >= 0) ::close(replies_);
-    }
-    // Ends the script (the player has the window from now on).
-    void endScript() {
-        if (script_ >= 0) ::close(script_);
-        script_ = -1;
-    }
-    // Sends a signal and waits for the exit status (-1 when it did not exit within 30 s).
-    int signalAndWait(int signal) {
-        ::kill(pid_, signal);
-        int status = 0;
-        for (int i = 0; i < 300; ++i) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            ::usleep(100000);
-        }
-        return -1;
-    }
-    // Sends one line and returns the reply (empty after 60 s without one).
-    std::string command(const std::string& line) {
-        const std::string text = line + "\n";
-        if (::write(script_, text.data(), text.size()) != ssize_t(text.size())) return {};
-        std::string reply;
-        pollfd p{replies_, POLLIN, 0};
-        while (::poll(&p, 1, 60000) > 0) {
-            char c = 0;
-            if (::read(replies_, &c, 1) != 1 || c == '\n') break;
-            reply += c;
-        }
-        return reply;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int script_ = -1, replies_ = -1;
-};
 
 // The number in a reply such as "float 0.99".
 float reading(const std::string& reply) {
@@ -117,7 +44,7 @@ int xdotool(const std::string& arguments) { return std::system(("xdotool " + arg
 TEST(WindowKeyboard, ArrowKeysDriveAndTurnTheTruck) {
     ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
     TempDir dir;
-    LiveGame game(dir);
+    ScriptedGame game(dir);
     ASSERT_EQ(game.command("advance 0.5"), "ok");  // the menu's first run
     ASSERT_EQ(game.command("dialog no"), "ok");    // its gift offer, which would take the keys
     ASSERT_EQ(game.command("scene load MainLevel"), "ok");
@@ -156,7 +83,7 @@ float swing(Vec3 a, Vec3 b, Vec3 c) {
 
 // The first start: the window takes the keyboard focus (there is no window manager to give it)
 // and Escape answers the first run's gift offer No.
-void startWithTheGiftOfferDeclined(LiveGame& game) {
+void startWithTheGiftOfferDeclined(ScriptedGame& game) {
     ASSERT_EQ(game.command("advance 0.5"), "ok");  // the menu's first run and its gift offer
     ASSERT_EQ(xdotool("search --sync --name Trailhaul windowfocus --sync"), 0);
     ASSERT_NE(game.command("dialogs"), "[]") << "the gift offer is open";
@@ -168,7 +95,7 @@ void startWithTheGiftOfferDeclined(LiveGame& game) {
 // From the level map to level 1 with keys only, as a player does: the first arrow shows the
 // focus (on level 1), Enter opens the garage, the arrows reach Play at the bottom right and
 // Enter plays.
-void keysToLevelOne(LiveGame& game) {
+void keysToLevelOne(ScriptedGame& game) {
     ASSERT_EQ(xdotool("key Right"), 0);
     ASSERT_EQ(game.command("advance 0.1"), "ok");
     ASSERT_EQ(xdotool("key Return"), 0);
@@ -190,7 +117,7 @@ void keysToLevelOne(LiveGame& game) {
 TEST(WindowPlayer, KeysAndAControllerDriveLevelOneReachedThroughTheMenu) {
     ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
     TempDir dir;
-    LiveGame game(dir, "640x360");
+    ScriptedGame game(dir, "640x360");
     startWithTheGiftOfferDeclined(game);
     // Escape on the map asks before quitting; Escape again stays.
     ASSERT_EQ(xdotool("key Escape"), 0);
@@ -276,7 +203,7 @@ TEST(WindowPlayer, KeysAndAControllerDriveLevelOneReachedThroughTheMenu) {
 TEST(WindowPlayer, OnScreenButtonsTakeTheMouseAndAFingerAtOnce) {
     ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
     TempDir dir;
-    LiveGame game(dir, "640x360");
+    ScriptedGame game(dir, "640x360");
     ASSERT_EQ(game.command("prefs set-int DesktopControls 1"), "ok");
     startWithTheGiftOfferDeclined(game);
     keysToLevelOne(game);
@@ -310,7 +237,7 @@ TEST(WindowLife, ClosingTheWindowQuitsWithTheStoreCommitted) {
     ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
     TempDir dir;
     {
-        LiveGame game(dir);
+        ScriptedGame game(dir);
         ASSERT_EQ(game.command("prefs set-int WindowLifeKey 4242"), "ok");
         ASSERT_EQ(game.command("frames 2"), "ok");
         game.endScript();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "desktop/audio_player.h"
+#include "desktop/scripted_game.h"
 #include "desktop/x_server.h"
 #include "engine/log.h"
 #include "engine/media.h"
@@ -31,72 +32,6 @@ namespace th::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The game in its window, its sound written to a WAV file, its script fed through a FIFO.
-class ListenedGame {
-public:
-    ListenedGame(const TempDir& dir) : wav_(dir.file("heard.wav")) {
-        const std::string conf = dir.file("alsoft.conf");
-        std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav_ << "\n";
-        const std::string fifo = dir.file("script.fifo");
-        ::mkfifo(fifo.c_str(), 0600);
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        const std::string store = dir.file("store.sqlite");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int devNull = ::open("/dev/null", O_RDWR);
-            ::dup2(devNull, 0);
-            ::dup2(out[1], 1);
-            ::dup2(devNull, 2);
-            ::close(out[0]);
-            ::setenv("ALSOFT_DRIVERS", "wave", 1);
-            ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-            ::execl(TRAILHAUL_RUN_BIN, TRAILHAUL_RUN_BIN, "--store", store.c_str(), "--size", "1280x720", "--script",
-                    fifo.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        replies_ = out[0];
-        script_ = ::open(fifo.c_str(), O_WRONLY);
-    }
-    ~ListenedGame() { stop(); }
-
-    std::string command(const std::string& line) {
-        const std::string text = line + "\n";
-        if (script_ < 0 || ::write(script_, text.data(), text.size()) != ssize_t(text.size())) return {};
-        std::string reply;
-        pollfd p{replies_, POLLIN, 0};
-        while (::poll(&p, 1, 60000) > 0) {
-            char c = 0;
-            if (::read(replies_, &c, 1) != 1 || c == '\n') break;
-            reply += c;
-        }
-        return reply;
-    }
-    // Quits (the wave writer closes its file) and waits for the process.
-    void stop() {
-        if (pid_ <= 0) return;
-        command("quit");
-        if (script_ >= 0) ::close(script_);
-        script_ = -1;
-        int status = 0;
-        for (int i = 0; i < 300 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) ::usleep(100000);
-        if (::waitpid(pid_, &status, WNOHANG) == 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
-        if (replies_ >= 0) ::close(replies_);
-        replies_ = -1;
-    }
-    const std::string& wavPath() const { return wav_; }
-
-private:
-    std::string wav_;
-    pid_t pid_ = -1;
-    int script_ = -1, replies_ = -1;
-};
 
 // The wave writer's output: 32-bit float (or 16-bit) frames, mixed down to one channel.
 struct Sound {
@@ -213,7 +148,10 @@ double since(Clock::time_point a, Clock::time_point b) { return std::chrono::dur
 TEST(WindowListening, LevelSoundHasNoShortRepeatAndACoinRingsItsBell) {
     ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
     TempDir dir;
-    ListenedGame game(dir);
+    // Its sound goes to a WAV file through OpenAL Soft's wave writer.
+    const std::string wav = dir.file("heard.wav"), conf = dir.file("alsoft.conf");
+    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav << "\n";
+    ScriptedGame game(dir, "1280x720", {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", conf}});
     ASSERT_EQ(game.command("advance 0.5"), "ok");  // the menu's first run: ambient sound on
     game.command("dialog no");                     // its gift offer, if any
     ASSERT_EQ(game.command("prefs set-int LevelID 1"), "ok");
@@ -229,10 +167,10 @@ TEST(WindowListening, LevelSoundHasNoShortRepeatAndACoinRingsItsBell) {
     EXPECT_NE(game.command("get ItemManager TotalScore"), before) << "the coin was taken";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const Clock::time_point quit = Clock::now();
-    game.stop();
+    game.quit();
 
-    const Sound heard = readWav(game.wavPath());
-    ASSERT_GT(heard.rate, 0) << "no capture at " << game.wavPath();
+    const Sound heard = readWav(wav);
+    ASSERT_GT(heard.rate, 0) << "no capture at " << wav;
     ASSERT_GT(heard.seconds(), 6.0);
     // The capture ends when the game quits: count back from there.
     const double end = heard.seconds();

@@ -209,6 +209,37 @@ TEST(PrefsStore, EachHandOverWritesOnlyItsChangedKeysAsCopied) {
     EXPECT_EQ(diskValue(path, "A"), "4");
 }
 
+// A first start makes the file once: its first frames (the first scene's keys, then the menu's
+// first-run defaults) reach it in one transaction; later starts commit frame by frame.
+TEST(PrefsStore, AFirstStartsFramesReachTheNewFileInOneCommit) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.sqlite");
+    {
+        auto store = PrefsStore::open(path);
+        store->setString("FirstScene", "x");
+        store->endFrame();
+        store->setInt("FirstRun", 3);
+        store->setInt("Coins", 1500);
+        store->endFrame();
+        store->setInt("Coins", 1400);
+        store->endFrame();
+        store->quit();
+        EXPECT_EQ(store->commits(), 1u);
+    }
+    auto again = PrefsStore::open(path);
+    EXPECT_EQ(again->getString("FirstScene"), "x");
+    EXPECT_EQ(again->getInt("FirstRun"), 3);
+    EXPECT_EQ(again->getInt("Coins"), 1400);
+    again->setInt("Coins", 1);
+    again->endFrame();
+    again->waitIdle();
+    again->setInt("Coins", 2);
+    again->endFrame();
+    again->quit();
+    EXPECT_EQ(again->commits(), 2u);
+    EXPECT_EQ(PrefsStore::open(path)->getInt("Coins"), 2);
+}
+
 TEST(PrefsStore, CommitNowReachesTheDiskWithoutQuit) {
     TempDir dir;
     const std::string path = dir.file("prefs.sqlite");

@@ -24,7 +24,7 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for path in usr/bin/trailhaul usr/bin/trailhaul-console usr/bin/trailhaul-devserver usr/bin/trailhaul-lint \
+for path in usr/bin/trailhaul usr/libexec/trailhaul/trailhaul-window usr/bin/trailhaul-console usr/bin/trailhaul-devserver usr/bin/trailhaul-lint \
     usr/share/trailhaul/assets/terrain.json usr/share/applications/net.trailhaul.Trailhaul.desktop \
     usr/share/metainfo/net.trailhaul.Trailhaul.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/net.trailhaul.Trailhaul.svg \
@@ -47,6 +47,12 @@ echo "$result"
 grep -qF "data files from $root/usr/share/trailhaul/assets" "$work/game.err" \
     || { cat "$work/game.err" >&2; fail "the game did not read the installed data files"; }
 [ -f "$work/home/.local/share/trailhaul/prefs.sqlite" ] || fail "no store in the fresh HOME"
+# The window program, which trailhaul becomes when there is a display, finds them from libexec.
+(cd "$work/elsewhere" && env -i PATH=/usr/bin:/bin HOME="$work/home" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    "$root/usr/libexec/trailhaul/trailhaul-window" --headless --verbose >/dev/null 2>"$work/window.err") || true
+grep -qF "data files from $root/usr/share/trailhaul/assets" "$work/window.err" \
+    || { cat "$work/window.err" >&2; fail "the window program did not read the installed data files"; }
 
 desktop-file-validate "$root/usr/share/applications/net.trailhaul.Trailhaul.desktop" \
     || fail "desktop-file-validate refused the entry"

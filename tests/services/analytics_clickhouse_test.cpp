@@ -19,21 +19,13 @@
 #include "services/clickhouse_peer.h"
 #include "services/network_peers.h"
 #include "support/file_text.h"
+#include "support/wait_for.h"
 
 namespace th::test {
 namespace {
 
 #define SKIP_WITHOUT_CLICKHOUSE() \
     if (const std::string why = ClickHousePeer::missing(); !why.empty()) GTEST_SKIP() << why
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 std::string writeSettings(const TempDir& dir, const std::string& url) {
     const std::string path = dir.file("settings.json");

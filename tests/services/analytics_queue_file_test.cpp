@@ -16,20 +16,12 @@
 #include "platform/analytics_queue.h"
 #include "services/network_peers.h"
 #include "support/file_text.h"
+#include "support/wait_for.h"
 
 namespace th::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 AnalyticsQueueSettings queueSettings(const std::string& path, const std::string& url = {}) {
     AnalyticsQueueSettings s;

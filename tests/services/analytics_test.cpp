@@ -2,6 +2,8 @@
 // uploads, the bound without a collector, retry, and a SIGKILL between queueing and upload.
 #include <gtest/gtest.h>
 
+#include "support/wait_for.h"
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -86,15 +88,6 @@ AnalyticsQueueSettings queueSettings(const TempDir& dir, const std::string& coll
     s.firstRetry = std::chrono::milliseconds(100);
     s.maxRetry = std::chrono::milliseconds(400);
     return s;
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 TEST(AnalyticsQueue, UploadsEveryEventWithNameParamsTimeAndUserId) {

@@ -1,0 +1,151 @@
+// Many trucks in the level scene headless: one frame at 60 frames per second on level 1 while
+// the autopilot drives the player's truck and every extra truck drives a road of its own (placed
+// along the terrain's roads 25 m apart, each with its own driver). The cost per frame as the
+// number of trucks grows: Bullet's step, the wheel rays, the trigger pass.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "content/game_content.h"
+#include "content/level/route_autopilot.h"
+#include "content/scene_names.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
+#include "kit/autopilot.h"
+#include "kit/terrain.h"
+#include "kit/vehicle_controller.h"
+#include "level/level_controller.h"
+#include "level/vehicle_spawner.h"
+#include "progress/keys.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kTruckSpacing = 25.0f;     // metres of road between extra trucks
+constexpr float kClearOfSpawn = 40.0f;     // no extra truck this close to the player's start
+constexpr float kRouteAhead = 600.0f;      // road each extra truck is given to drive
+
+struct ExtraTruck {
+    th::Ref<th::VehicleController> controller;
+    th::AutopilotDriver driver;
+    bool reversing = false;
+};
+
+// Points along the roads, every kTruckSpacing metres, with the road ahead of each.
+struct Placement {
+    th::Vec3 at;
+    th::Quat facing;
+    std::vector<th::Waypoint> route;
+};
+
+std::vector<Placement> placements(th::Vec3 spawn, std::size_t wanted) {
+    std::vector<Placement> out;
+    const auto terrain = th::sharedTerrain();
+    for (const auto& road : terrain->roads()) {
+        const auto& line = road.centreLine;
+        const std::size_t n = line.size();
+        float since = kTruckSpacing;
+        for (std::size_t i = 0; i + 1 < n && out.size() < wanted; ++i) {
+            since += (line[i + 1] - line[i]).length();
+            if (since < kTruckSpacing || (line[i] - spawn).length() < kClearOfSpawn) continue;
+            std::vector<th::Waypoint> route;
+            float ahead = 0;
+            for (std::size_t k = i; ahead < kRouteAhead; ++k) {
+                if (k + 1 >= n && !road.closed) break;
+                const th::Vec3 a = line[k % n], b = line[(k + 1) % n];
+                route.push_back({b});
+                ahead += (b - a).length();
+            }
+            if (ahead < kRouteAhead * 0.5f) continue;
+            since = 0;
+            const th::Vec3 d = line[i + 1] - line[i];
+            const float yaw = std::atan2(d.x, d.z);
+            out.push_back({line[i] + th::Vec3{0, 1.2f, 0}, th::Quat::axisAngle({0, 1, 0}, yaw * 180.0f / 3.14159265f), std::move(route)});
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<th::Runtime> gameRuntime() {
+    auto rt = std::make_unique<th::Runtime>(th::PrefsStore::inMemory());
+    th::content::installGame(*rt);
+    rt->prefs().setInt(th::keys::LevelID.name, 1);
+    return rt;
+}
+
+// Level 1 with the autopilot on the player's truck, and trucks - 1 more on the roads.
+std::vector<ExtraTruck> startLevelOne(th::Runtime& rt, std::size_t trucks) {
+    rt.loadScene(th::content::kDayLevelScene);
+    rt.finishFrameNow();
+    rt.findObjectOfType<th::content::RouteAutopilot>()->Engage(true);
+    rt.frame();  // the spawner registers itself before its first frame
+    std::vector<ExtraTruck> extras;
+    th::VehicleSpawner* spawner = th::VehicleSpawner::mee.get();
+    const th::SceneObject* spawn = spawner ? spawner->spawnPoint.get() : nullptr;
+    if (!spawner || !spawn || trucks < 2) return extras;
+    for (Placement& p : placements(spawn->transform().position(), trucks - 1)) {
+        th::SceneObject& truck = rt.instantiate(spawner->vehicles[0], p.at, p.facing);
+        truck.setTag("Untagged");  // not the player: the level's triggers ignore it
+        ExtraTruck extra;
+        extra.controller = truck.get<th::VehicleController>()->ref<th::VehicleController>();
+        extra.driver.setRoute(std::move(p.route));
+        extras.push_back(std::move(extra));
+    }
+    return extras;
+}
+
+void drive(std::vector<ExtraTruck>& extras, float dt) {
+    for (ExtraTruck& e : extras) {
+        th::VehicleController* vc = e.controller.get();
+        if (!vc) continue;
+        const th::Transform& t = vc->object().transform();
+        const th::DriveCommand c = e.driver.update({t.position(), t.rotation(), vc->forwardSpeedKmh() / 3.6f}, dt);
+        if (c.toggleReverse) e.reversing = !e.reversing;
+        const float motor = c.vertical > 0 ? (e.reversing ? -c.vertical : c.vertical) : 0.0f;
+        vc->Move(motor, c.horizontal, c.vertical < 0 ? 1.0f : 0.0f);
+    }
+}
+
+bool levelEnded() {
+    const th::LevelController* lc = th::LevelController::instance.get();
+    const th::SceneObject* complete = lc ? lc->levelcompletepage.get() : nullptr;
+    return complete && complete->activeSelf();
+}
+
+// Arg: trucks in the scene, the player's included. Time is the mean frame; median_us the median;
+// moving_share the share of extra trucks above 5 km/h over the frames (they really drive);
+// colliders those in the trigger pass.
+void BM_LevelTrucksFrame(benchmark::State& state) {
+    const auto trucks = std::size_t(state.range(0));
+    auto rt = gameRuntime();
+    auto extras = startLevelOne(*rt, trucks);
+    if (extras.size() + 1 < trucks) state.SkipWithError("not enough road for the trucks");
+    std::vector<double> micros;
+    micros.reserve(std::size_t(state.max_iterations));
+    double moving = 0, counted = 0;
+    for (auto _ : state) {
+        drive(extras, 1.0f / 60);
+        const auto t0 = Clock::now();
+        rt->frame();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        micros.push_back(s * 1e6);
+        for (const ExtraTruck& e : extras)
+            if (const th::VehicleController* vc = e.controller.get()) {
+                moving += vc->speedKmh > 5 ? 1 : 0;
+                counted += 1;
+            }
+        if (levelEnded()) extras = startLevelOne(*rt, trucks);
+    }
+    std::nth_element(micros.begin(), micros.begin() + std::ptrdiff_t(micros.size() / 2), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["moving_share"] = counted > 0 ? moving / counted : 1.0;
+    state.counters["colliders"] = double(rt->triggers().colliderCount());
+}
+BENCHMARK(BM_LevelTrucksFrame)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,17 @@
+// The file of an SQLite database as a whole: whether it is there, and moving a damaged one aside
+// with its journal files, so the next open starts a new file and the old one is kept for a look.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace th {
+
+// True when something (a file, a dangling link) stands at path.
+bool fileEntryPresent(const std::string& path);
+
+// Renames path and its -wal, -shm and -journal files to path.broken-<time>[-n]; target receives
+// the new name. A journal file that cannot follow gives a warning line that starts with `owner`.
+bool moveDatabaseAside(const std::string& path, std::string_view owner, std::string& target, std::string& error);
+
+}  // namespace th

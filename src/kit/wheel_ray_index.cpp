@@ -1,0 +1,101 @@
+// The wheel rays' index: fixed bodies in a list, moving bodies in a grid of step-fresh boxes.
+#include "kit/wheel_ray_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace th {
+namespace {
+
+constexpr int kLargeCells = 4;  // a box reaching over more cells a side is tested by every ray
+
+int cellOf(btScalar v) {
+    const double c = std::floor(double(v) / double(WheelRayIndex::kCellSize));
+    return int(std::clamp(std::isfinite(c) ? c : 0.0, -1e9, 1e9));
+}
+
+std::uint64_t cellKey(int x, int z) {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint64_t(std::uint32_t(z));
+}
+
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+}  // namespace
+
+void WheelRayIndex::rebuild() {
+    fixed_.clear();
+    moving_.clear();
+    cells_.clear();
+    large_.clear();
+    const btCollisionObjectArray& objects = world_.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject* object = objects[i];
+        Box box{object, {}, {}};
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), box.min, box.max);
+        if (object->isStaticObject()) {
+            fixed_.push_back(box);
+            continue;
+        }
+        const auto index = std::uint32_t(moving_.size());
+        moving_.push_back(box);
+        const int x0 = cellOf(box.min.x()), x1 = cellOf(box.max.x());
+        const int z0 = cellOf(box.min.z()), z1 = cellOf(box.max.z());
+        if (!finite(box.min) || !finite(box.max) || x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells) {
+            large_.push_back(index);
+            continue;
+        }
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z) cells_.emplace_back(cellKey(x, z), index);
+    }
+    std::sort(cells_.begin(), cells_.end());
+}
+
+void WheelRayIndex::test(const Box& box, const btVector3& rayMin, const btVector3& rayMax,
+                         btCollisionWorld::RayResultCallback& callback) {
+    if (callback.m_closestHitFraction == btScalar(0)) return;
+    if (!callback.needsCollision(const_cast<btCollisionObject*>(box.object)->getBroadphaseHandle())) return;
+    // A box the segment's own box misses cannot be hit (a NaN box is tested, as the tree would).
+    if (rayMax.x() < box.min.x() || rayMin.x() > box.max.x() || rayMax.y() < box.min.y() ||
+        rayMin.y() > box.max.y() || rayMax.z() < box.min.z() || rayMin.z() > box.max.z())
+        return;
+    btCollisionWorld::rayTestSingle(rayFrom_, rayTo_, const_cast<btCollisionObject*>(box.object),
+                                    box.object->getCollisionShape(), box.object->getWorldTransform(), callback);
+}
+
+void WheelRayIndex::rayTest(std::int64_t step, const btVector3& from, const btVector3& to,
+                            btCollisionWorld::RayResultCallback& callback) {
+    // Bodies come and go, and move, only between steps.
+    if (step != builtFor_) {
+        rebuild();
+        builtFor_ = step;
+    }
+    rayFrom_.setIdentity();
+    rayFrom_.setOrigin(from);
+    rayTo_.setIdentity();
+    rayTo_.setOrigin(to);
+    btVector3 rayMin = from, rayMax = from;
+    rayMin.setMin(to);
+    rayMax.setMax(to);
+
+    candidates_.clear();
+    const int x0 = cellOf(rayMin.x()), x1 = cellOf(rayMax.x());
+    const int z0 = cellOf(rayMin.z()), z1 = cellOf(rayMax.z());
+    if (!finite(rayMin) || !finite(rayMax) || x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells) {
+        // A long or broken ray: every moving body.
+        for (std::uint32_t i = 0; i < moving_.size(); ++i) candidates_.push_back(i);
+    } else {
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z) {
+                const std::uint64_t key = cellKey(x, z);
+                auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
+                for (; it != cells_.end() && it->first == key; ++it) candidates_.push_back(it->second);
+            }
+        candidates_.insert(candidates_.end(), large_.begin(), large_.end());
+        std::sort(candidates_.begin(), candidates_.end());
+        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    }
+    for (const std::uint32_t i : candidates_) test(moving_[i], rayMin, rayMax, callback);
+    for (const Box& box : fixed_) test(box, rayMin, rayMax, callback);
+}
+
+}  // namespace th

@@ -1,0 +1,47 @@
+// What the raycast vehicles' wheel rays are cast against, without each ray walking the whole
+// broadphase tree: the world's fixed bodies (the ground, scenery boxes) are tested directly, and
+// its moving bodies are found through a grid of their boxes, made at the first ray of each step
+// (every ray of a step is cast after the step has moved the bodies). The same bodies are tested
+// as by btCollisionWorld::rayTest, with the same per-body test, so the closest hit is the same.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+namespace th {
+
+class WheelRayIndex {
+public:
+    explicit WheelRayIndex(const btCollisionWorld& world) : world_(world) {}
+
+    // Casts from..to into callback, as btCollisionWorld::rayTest would. step names the physics
+    // step the ray belongs to: the grid is made again when it changes.
+    void rayTest(std::int64_t step, const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& callback);
+
+    static constexpr btScalar kCellSize = 16;
+
+private:
+    struct Box {
+        const btCollisionObject* object;
+        btVector3 min, max;
+    };
+
+    void rebuild();
+    void test(const Box& box, const btVector3& rayMin, const btVector3& rayMax,
+              btCollisionWorld::RayResultCallback& callback);
+
+    const btCollisionWorld& world_;
+    std::int64_t builtFor_ = -1;
+    std::vector<Box> fixed_;
+    std::vector<Box> moving_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> cells_;  // (cell, moving box), sorted
+    std::vector<std::uint32_t> large_;                            // moving boxes outside the grid
+    std::vector<std::uint32_t> candidates_;
+    btTransform rayFrom_, rayTo_;
+};
+
+}  // namespace th
