@@ -64,6 +64,8 @@ void GhostPlayback::onUpdate() {
 void GhostPlayback::place() {
     const GhostFrame pose = ghost_->poseAt(ghostSeconds());
     object().transform().setPositionAndRotation(pose.position, pose.rotation);
+    // Headless nothing draws the wheels, so they stay where they are (as the truck's do).
+    if (!runtime().drawsFrames()) return;
     const std::size_t n = std::min({wheels.size(), suspensionTops_.size(), pose.wheels.size()});
     for (std::size_t i = 0; i < n; ++i)
         if (SceneObject* wheel = wheels[i].get()) {

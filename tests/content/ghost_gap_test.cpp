@@ -138,6 +138,7 @@ TEST(GhostGapTest, RecordedWheelStatesPlaceTheGhostsWheelsAsTheSimulationPlacesT
     drive(fx, 3);  // moving, steering and sprung
     SceneObject& truck = fx.get("Truck0");
     auto* vehicle = truck.get<VehicleController>();
+    vehicle->placeWheels();  // headless the wheels are placed on demand
     VehicleController::WheelState states[4];
     ASSERT_EQ(vehicle->wheelStates(states, 4), 4);
     const auto setup = truckCatalog().trucks[0].vehicleSetup();
