@@ -3,6 +3,9 @@
 // autopilot drives (runtime, scene, shadows, post-process, interface, swap; median and 90th
 // percentile, per quality level), and start-up of the game program to its first drawn menu
 // frame (the whole process: start, window, first scene, menu, picture written, exit).
+// The level frame is the view a new player gets: the store starts empty and the game starts as
+// it does (build index 0, then the menu's first-run defaults: view distance, fog off); only the
+// quality level is then set, as the settings menu would.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/wait.h>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "content/game_content.h"
+#include "content/game_start.h"
 #include "content/level/route_autopilot.h"
 #include "content/scene_names.h"
 #include "desktop/desktop_shell.h"
@@ -43,9 +47,12 @@ void BM_LevelFrameInWindow(benchmark::State& state) {
     th::Runtime rt(th::PrefsStore::inMemory());
     th::content::installGame(rt);
     shell->attach(rt);
+    if (!th::content::startAtMenu(rt, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     rt.prefs().setInt(th::keys::LevelID.name, 1);
     rt.prefs().setInt("Quality", int(state.range(0)));
-    rt.prefs().setInt("Fog", 3);
     auto start = [&] {
         rt.loadScene(th::content::kDayLevelScene);
         rt.finishFrameNow();
@@ -66,6 +73,7 @@ void BM_LevelFrameInWindow(benchmark::State& state) {
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p90_ms"] = percentile(ms, 0.9);
     state.counters["draws"] = shell->scene().lastDrawCount();
+    state.counters["view_m"] = rt.prefs().getFloat(th::keys::ViewDistance.name);
     state.SetLabel(std::string("quality ") + th::desktop::qualityPreset(int(state.range(0))).name.data());
 }
 BENCHMARK(BM_LevelFrameInWindow)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
