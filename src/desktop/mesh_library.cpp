@@ -122,12 +122,13 @@ constexpr int kChunkCells = 32;  // cells per side of a ground chunk
 Vec3 surfaceColor(std::uint8_t surface, float variation) {
     Vec3 c;
     switch (surface) {
-        case HeightfieldData::Road: c = {0.36f, 0.31f, 0.26f}; break;
-        case HeightfieldData::Rock: c = {0.42f, 0.4f, 0.38f}; break;
-        case HeightfieldData::Sand: c = {0.76f, 0.7f, 0.5f}; break;
-        default: c = {0.22f, 0.42f, 0.15f}; break;
+        case HeightfieldData::Road: c = {0.4f, 0.3f, 0.21f}; break;
+        case HeightfieldData::Rock: c = {0.46f, 0.44f, 0.42f}; break;
+        case HeightfieldData::Sand: c = {0.78f, 0.7f, 0.5f}; break;
+        case HeightfieldData::Dirt: c = {0.42f, 0.31f, 0.2f}; break;
+        default: c = {0.2f, 0.4f, 0.12f}; break;
     }
-    return c * (0.9f + 0.2f * variation);
+    return c * (0.85f + 0.3f * variation);
 }
 
 // A world-space grid centred on the origin, as the physics heightfield is.

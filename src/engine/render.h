@@ -22,9 +22,9 @@ enum class MeshShape : std::uint8_t {
 };
 
 // A height grid with a surface kind per sample, so the ground can be drawn with grass, rock,
-// sand and roads. Shared between scenes that use the same ground.
+// sand, bare dirt and roads. Shared between scenes that use the same ground.
 struct HeightfieldData {
-    enum Surface : std::uint8_t { Grass, Rock, Sand, Road };
+    enum Surface : std::uint8_t { Grass, Rock, Sand, Road, Dirt };
     int samples = 0;     // per side
     float spacing = 1;   // metres between samples
     std::vector<float> heights;          // row-major, [j * samples + i], i along x
