@@ -14,6 +14,7 @@
 #include "content/level/hold_button.h"
 #include "content/level/level_route.h"
 #include "content/level/route_autopilot.h"
+#include "content/look/pickup_sparkle.h"
 #include "content/scene_builders.h"
 #include "kit/truck_catalog.h"
 #include "level/register_level_types.h"
@@ -35,6 +36,7 @@ void registerGameTypes() {
     registerTypes<JsonReader, DontDestroyObj, TestMyAds, RewardAdCall, DiscountPopHandler, RateManager>();
     registerTypes<PageHook, DeveloperOnly>();
     registerTypes<LevelRoute, RouteAutopilot, HoldButton>();
+    registerTypes<look::PickupSparkle>();
     registerTypes<PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
     registerTypes<MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();
 }

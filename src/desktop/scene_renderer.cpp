@@ -108,6 +108,7 @@ bool SceneRenderer::init(std::string* error) {
     if (!build(water_, shaders::kWaterVertex, shaders::kWaterFragment)) return false;
     if (!build(depth_, shaders::kDepthVertex, shaders::kDepthFragment)) return false;
     if (!build(sky_, shaders::kSkyVertex, shaders::kSkyFragment)) return false;
+    if (!particles_.init(error)) return false;
     meshes_.init();
     makeSkyDome();
     detailTexture_ = makeDetailTexture(256);
@@ -150,6 +151,7 @@ void SceneRenderer::makeSkyDome() {
 void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDistance) {
     items_.clear();
     lights_.clear();
+    sprayGround_ = {};
     const float seconds = float(nanosToSeconds(runtime.clock().scaledNow()));
     const float prop2 = propDistance * propDistance;
     runtime.forEachObject([&](SceneObject& object) {
@@ -185,6 +187,8 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
                 if (!r->heightfield || r->heightfield->samples < 2) continue;
                 gpu = &meshes_.ground(r->heightfield);
                 model = trs(position + r->offset, {}, {1, 1, 1});
+                sprayGround_.field = r->heightfield;
+                sprayGround_.origin = position + r->offset;
             } else {
                 gpu = &meshes_.shape(r->shape);
                 Quat rotation = r->rotation;
@@ -195,6 +199,10 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
             Color color = paint && r->shape != MeshShape::Heightfield && r->color == Color{} ? paint->color : r->color;
             // A glowing part on an object with a light glows only while the light is on.
             const float emission = ownLight && !ownLight->enabled ? 0.0f : r->emission;
+            if (r->shape == MeshShape::Water) {
+                sprayGround_.hasWater = true;
+                sprayGround_.waterLevel = position.y + r->offset.y;
+            }
             const Surface surface = r->shape == MeshShape::Heightfield ? Surface::Ground
                                     : r->shape == MeshShape::Water     ? Surface::Water
                                                                        : Surface::Solid;
@@ -465,6 +473,11 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     drawRuns([](const Item& item) { return item.surface == Surface::Water; }, &frustum);
     setLit(mesh_);
     drawRuns([](const Item& item) { return item.transparent && item.surface != Surface::Water; }, &frustum);
+
+    particles_.update(runtime, sprayGround_);
+    const Vec3 right{view.at(0, 0), view.at(0, 1), view.at(0, 2)}, cameraUp{view.at(1, 0), view.at(1, 1), view.at(1, 2)};
+    particles_.draw(viewProjection, right, cameraUp, skyTop * 0.6f + horizon * 0.2f + sunColor * 0.6f + Vec3{0.03f, 0.03f, 0.03f},
+                    toneMapped);
 }
 
 }  // namespace th::desktop

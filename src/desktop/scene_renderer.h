@@ -14,6 +14,7 @@
 #include "desktop/gl_math.h"
 #include "desktop/gl_program.h"
 #include "desktop/mesh_library.h"
+#include "desktop/particle_system.h"
 #include "desktop/render_settings.h"
 #include "engine/widgets.h"
 
@@ -74,6 +75,8 @@ private:
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     GLsizei skyIndexCount_ = 0;
     GLuint detailTexture_ = 0;  // ground detail, water ripples, clouds
+    ParticleSystem particles_;
+    SprayGround sprayGround_;   // the ground and water of the last frame, for the particles
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
     std::vector<Item> items_;

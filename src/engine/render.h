@@ -63,4 +63,25 @@ public:
     std::shared_ptr<const HeightfieldData> heightfield;  // for MeshShape::Heightfield
 };
 
+// Dust and spray where an object meets the ground or the water (a truck's wheel): the desktop
+// renderer watches where the object is each frame, looks at the ground's surface under it and
+// the water line, and throws up dust from bare ground and a splash in water as it moves.
+class GroundSpray : public Component {
+    TH_COMPONENT(GroundSpray)
+public:
+    float radius = 0.4f;  // how far below its centre the object touches the ground (a wheel's radius)
+    float amount = 1;     // scales how much it throws up
+};
+
+// A short burst of sparks at the object: the renderer throws `count` of them each time
+// `bursts` counts up (a pick-up being taken).
+class ParticleBurst : public Component {
+    TH_COMPONENT(ParticleBurst)
+public:
+    int bursts = 0;
+    int count = 24;
+    Color color{1.0f, 0.85f, 0.3f, 1};
+    float speed = 4;  // metres a second, outwards
+};
+
 }  // namespace th

@@ -3,10 +3,12 @@
 #include <cctype>
 
 #include "content/look/ground_look.h"
+#include "content/look/pickup_sparkle.h"
 #include "content/look/looks.h"
 #include "engine/collider.h"
 #include "engine/media.h"
 #include "kit/terrain.h"
+#include "kit/truck_catalog.h"
 #include "level/vehicle_spawner.h"
 
 namespace th::content::look {
@@ -186,6 +188,38 @@ void dressProp(SceneObject& object) {
     }
 }
 
+// Dust and spray from the wheels of the trucks driven in the level.
+void addWheelSprays(std::vector<Template>& trucks) {
+    const auto& models = truckCatalog().trucks;
+    for (std::size_t n = 0; n < trucks.size(); ++n) {
+        const float radius = n < models.size() ? models[n].wheelRadius : 0.45f;
+        const Template truck = trucks[n];
+        trucks[n] = makeTemplate(truck->name, [truck, radius](SceneObject& root) {
+            truck->build(root);
+            for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+                if (SceneObject* wheel = root.child(name)) {
+                    auto& spray = wheel->add<GroundSpray>();
+                    spray.radius = radius;
+                    spray.amount = 0.5f;
+                }
+        });
+    }
+}
+
+// A gold burst at each coin the moment it is taken.
+void addPickupSparkles(SceneObject& levels) {
+    for (const auto& level : levels.children()) {
+        SceneObject* coins = level->child("Coins");
+        if (!coins) continue;
+        for (const auto& coin : coins->children()) {
+            auto& burst = coin->add<ParticleBurst>();
+            burst.color = {1.0f, 0.82f, 0.25f, 1};
+            burst.count = 28;
+        }
+        coins->add<PickupSparkle>();
+    }
+}
+
 }  // namespace
 
 void dressLevelScene(const LevelScene& scene) {
@@ -209,6 +243,7 @@ void dressLevelScene(const LevelScene& scene) {
     ambience.playOnAwake = true;
 
     dressLevelObjects(scene.levels);
+    addPickupSparkles(scene.levels);
     if (SceneObject* scenery = scene.runtime.findPath("Scenery"))
         for (const auto& variant : scenery->children())
             for (const auto& object : variant->children()) dressProp(*object);
@@ -216,6 +251,7 @@ void dressLevelScene(const LevelScene& scene) {
         if (auto* light = sun->get<Light>()) light->kind = Light::Kind::Directional;
     dressInterface(scene.canvas);
     dressTrucks(scene.spawner.vehicles);
+    addWheelSprays(scene.spawner.vehicles);
 }
 
 }  // namespace th::content::look
