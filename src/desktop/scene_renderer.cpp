@@ -314,18 +314,24 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
             ++drawCount_;
             continue;
         }
-        // A ground grid: the chunks in view, in one call.
-        counts_.clear();
-        offsets_.clear();
+        // A ground grid: the chunks in view, nearest first (the depth test then skips shading
+        // what nearer hills hide), in one call.
+        visibleChunks_.clear();
         for (const GroundChunk& chunk : run.mesh->chunks) {
             if (frustum && !frustum->overlaps(chunk.min, chunk.max)) continue;
-            // Coarser with distance; the seams between levels are far away and in the haze.
             const float dx = std::max({chunk.min.x - eye_.x, eye_.x - chunk.max.x, 0.0f});
             const float dz = std::max({chunk.min.z - eye_.z, eye_.z - chunk.max.z, 0.0f});
-            const float distance = std::sqrt(dx * dx + dz * dz);
+            visibleChunks_.push_back({std::sqrt(dx * dx + dz * dz), &chunk});
+        }
+        std::sort(visibleChunks_.begin(), visibleChunks_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        counts_.clear();
+        offsets_.clear();
+        for (const auto& [distance, chunk] : visibleChunks_) {
+            // Coarser with distance; the seams between levels are far away and in the haze.
             const int level = distance < kFullDetail ? 0 : distance < kFullDetail * 2.5f ? 1 : 2;
-            counts_.push_back(chunk.indexCount[level]);
-            offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(chunk.firstIndex[level]) * sizeof(unsigned)));
+            counts_.push_back(chunk->indexCount[level]);
+            offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(chunk->firstIndex[level]) * sizeof(unsigned)));
         }
         if (counts_.empty()) continue;
         glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, offsets_.data(), GLsizei(counts_.size()));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/gl_math.h"
@@ -92,6 +93,7 @@ private:
     GLuint instanceVbo_ = 0;
     std::vector<GLsizei> counts_;
     std::vector<const void*> offsets_;
+    std::vector<std::pair<float, const GroundChunk*>> visibleChunks_;  // distance, chunk
 };
 
 }  // namespace th::desktop
