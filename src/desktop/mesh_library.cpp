@@ -123,7 +123,7 @@ Vec3 surfaceColor(std::uint8_t surface, float variation) {
     Vec3 c;
     switch (surface) {
         case HeightfieldData::Road: c = {0.4f, 0.3f, 0.21f}; break;
-        case HeightfieldData::Rock: c = {0.46f, 0.44f, 0.42f}; break;
+        case HeightfieldData::Rock: c = {0.43f, 0.42f, 0.41f}; break;
         case HeightfieldData::Sand: c = {0.64f, 0.56f, 0.39f}; break;
         case HeightfieldData::Dirt: c = {0.42f, 0.31f, 0.2f}; break;
         default: c = {0.2f, 0.4f, 0.12f}; break;

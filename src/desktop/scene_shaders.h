@@ -58,7 +58,11 @@ void main() {
     // Blend into the sky over the last stretch before the far distance, so nothing pops.
     vFog = max(fog, smoothstep(uFarDistance * 0.8, uFarDistance, distance));
 #ifdef GROUND
-    vRock = 1.0 - smoothstep(0.72, 0.86, n.y);
+    // Rocky where it is steep, and wherever the ground's own colour is grey (rock is the one
+    // unsaturated surface).
+    float high = max(aColor.r, max(aColor.g, aColor.b)), low = min(aColor.r, min(aColor.g, aColor.b));
+    float saturation = (high - low) / max(high, 0.001);
+    vRock = max(1.0 - smoothstep(0.72, 0.86, n.y), 1.0 - smoothstep(0.08, 0.2, saturation));
 #endif
     gl_Position = uViewProjection * world;
 }
