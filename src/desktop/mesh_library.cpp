@@ -39,6 +39,13 @@ GpuMesh upload(const MeshData& data) {
     }
     glBindVertexArray(0);
     mesh.indexCount = GLsizei(data.indices.size());
+    if (!data.vertices.empty()) {
+        mesh.boundsMin = mesh.boundsMax = {data.vertices[0].px, data.vertices[0].py, data.vertices[0].pz};
+        for (const Vertex& v : data.vertices) {
+            mesh.boundsMin = {std::min(mesh.boundsMin.x, v.px), std::min(mesh.boundsMin.y, v.py), std::min(mesh.boundsMin.z, v.pz)};
+            mesh.boundsMax = {std::max(mesh.boundsMax.x, v.px), std::max(mesh.boundsMax.y, v.py), std::max(mesh.boundsMax.z, v.pz)};
+        }
+    }
     return mesh;
 }
 

@@ -206,7 +206,16 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
             const Surface surface = r->shape == MeshShape::Heightfield ? Surface::Ground
                                     : r->shape == MeshShape::Water     ? Surface::Water
                                                                        : Surface::Solid;
-            items_.push_back({gpu, model, color, emission, r->castsShadow, color.a < 0.999f || surface == Surface::Water, surface});
+            // The mesh's box carried into the world: centre moved, half extents through |rotation * scale|.
+            const Vec3 middle = (gpu->boundsMin + gpu->boundsMax) * 0.5f, h = (gpu->boundsMax - gpu->boundsMin) * 0.5f;
+            const Vec3 centre = model.transformPoint(middle);
+            Vec3 reach;
+            for (int row = 0; row < 3; ++row) {
+                const float e = std::fabs(model.at(row, 0)) * h.x + std::fabs(model.at(row, 1)) * h.y + std::fabs(model.at(row, 2)) * h.z;
+                (row == 0 ? reach.x : row == 1 ? reach.y : reach.z) = e;
+            }
+            items_.push_back({gpu, model, color, emission, r->castsShadow, color.a < 0.999f || surface == Surface::Water, surface,
+                              centre - reach, centre + reach});
         }
     });
     // Opaque first, the ground after what stands on it (what is hidden behind the truck and the
@@ -256,7 +265,8 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProjection, int size) {
     glPolygonOffset(1.5f, 2.0f);
     depth_.use();
     depth_.set("uLightViewProjection", lightViewProjection);
-    drawRuns([](const Item& item) { return item.castsShadow && !item.transparent; }, nullptr);
+    const Frustum lightVolume(lightViewProjection);
+    drawRuns([](const Item& item) { return item.castsShadow && !item.transparent; }, &lightVolume);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -270,6 +280,7 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
     instances_.clear();
     for (const Item& item : items_) {
         if (!select(item)) continue;
+        if (frustum && item.mesh->chunks.empty() && !frustum->overlaps(item.min, item.max)) continue;
         if (runs.empty() || runs.back().mesh != item.mesh || runs.back().transparent != item.transparent)
             runs.push_back({item.mesh, instances_.size(), 0, item.transparent});
         Instance instance;

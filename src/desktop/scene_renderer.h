@@ -57,6 +57,7 @@ private:
         bool castsShadow;
         bool transparent;
         Surface surface;
+        Vec3 min, max;  // world bounds (a ground grid's chunks are culled one by one instead)
     };
     struct LocalLight {
         Vec3 position, direction, color;
