@@ -154,14 +154,19 @@ void ParticleSystem::update(Runtime& runtime, const SprayGround& ground) {
     }
     for (auto it = sprays_.begin(); it != sprays_.end();) it = it->second.seen ? std::next(it) : sprays_.erase(it);
 
+    // Keyed by address: entries of bursts no longer in the scene go, so a new one at a reused
+    // address starts afresh instead of bursting at once.
+    for (auto& [key, seen] : bursts_) seen.seen = false;
     for (ParticleBurst* burst : runtime.findObjectsOfType<ParticleBurst>()) {
-        auto [it, added] = bursts_.try_emplace(burst, burst->bursts);
-        if (added || it->second == burst->bursts) continue;
-        it->second = burst->bursts;
+        auto [it, added] = bursts_.try_emplace(burst, Seen{burst->bursts, true});
+        it->second.seen = true;
+        if (added || it->second.bursts == burst->bursts) continue;
+        it->second.bursts = burst->bursts;
         const Vec3 p = burst->object().transform().position();
         for (int i = 0; i < std::clamp(burst->count, 0, 100); ++i)
             emit(p, {0, burst->speed * 0.5f, 0}, burst->speed, 0.6f, 0.25f, -0.2f, -6.0f, burst->color);
     }
+    for (auto it = bursts_.begin(); it != bursts_.end();) it = it->second.seen ? std::next(it) : bursts_.erase(it);
 }
 
 void ParticleSystem::draw(const Mat4& viewProjection, Vec3 cameraRight, Vec3 cameraUp, Vec3 light, bool toneMapped) {

@@ -62,7 +62,11 @@ private:
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Particle> particles_;
     std::unordered_map<const Component*, Spray> sprays_;
-    std::unordered_map<const ParticleBurst*, int> bursts_;
+    struct Seen {
+        int bursts;  // the count at the last update
+        bool seen;
+    };
+    std::unordered_map<const ParticleBurst*, Seen> bursts_;
     std::minstd_rand random_{20231};  // its own, so the game's random draws stay as they are
     double lastSeconds_ = -1;
     std::vector<float> instances_;
