@@ -54,9 +54,12 @@ void main() {
     vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vSun = uSunColor * max(dot(n, uSunDirection), 0.0);
     float distance = length(vWorld - uCameraPosition);
-    float fog = uFogDensity > 0.0 ? 1.0 - exp(-pow(distance * uFogDensity, 2.0)) : 0.0;
     // Blend into the sky over the last stretch before the far distance, so nothing pops.
-    vFog = max(fog, smoothstep(uFarDistance * 0.8, uFarDistance, distance));
+    vFog = smoothstep(uFarDistance * 0.8, uFarDistance, distance);
+    if (uFogDensity > 0.0) {
+        float d = distance * uFogDensity;
+        vFog = max(vFog, 1.0 - exp(-d * d));
+    }
 #ifdef GROUND
     // Rocky where it is steep, and wherever the ground's own colour is grey (rock is the one
     // unsaturated surface).
@@ -190,8 +193,11 @@ void main() {
     vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(r.y, 0.0, 1.0));
     vec3 deep = vColor.rgb * (uSkyTop * 0.5 + uSunColor * 0.35 * max(uSunDirection.y, 0.0));
     vec3 color = mix(deep, sky, fresnel) + uSunColor * pow(max(dot(r, uSunDirection), 0.0), 120.0) * 2.5;
-    float fog = uFogDensity > 0.0 ? 1.0 - exp(-pow(distance * uFogDensity, 2.0)) : 0.0;
-    fog = max(fog, smoothstep(uFarDistance * 0.8, uFarDistance, distance));
+    float fog = smoothstep(uFarDistance * 0.8, uFarDistance, distance);
+    if (uFogDensity > 0.0) {
+        float f = distance * uFogDensity;
+        fog = max(fog, 1.0 - exp(-f * f));
+    }
     color = mix(color, uFogColor, fog);
     if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
     fragColor = vec4(color, mix(mix(vColor.a, 1.0, fresnel), 1.0, fog));

@@ -118,10 +118,9 @@ Color shade(Color c, float amount) { return {c.r * amount, c.g * amount, c.b * a
 void dressPine(SceneObject& object, float scale, float tint) {
     const Color green = shade(kPineGreen, 0.85f + 0.3f * tint);
     prop(object, MeshShape::Cylinder, Vec3{0.45f, 3, 0.45f} * scale, kBark, Vec3{0, 1.5f, 0} * scale);
-    // Three tiers, narrower upwards.
-    prop(object, MeshShape::Cone, Vec3{4.2f, 4.2f, 4.2f} * scale, green, Vec3{0, 4.2f, 0} * scale);
-    prop(object, MeshShape::Cone, Vec3{3.3f, 3.6f, 3.3f} * scale, green, Vec3{0, 6.0f, 0} * scale);
-    prop(object, MeshShape::Cone, Vec3{2.2f, 3.0f, 2.2f} * scale, green, Vec3{0, 7.8f, 0} * scale);
+    // Two tiers, narrower upwards (each part is paid per vertex on every frame).
+    prop(object, MeshShape::Cone, Vec3{4.2f, 4.8f, 4.2f} * scale, green, Vec3{0, 4.4f, 0} * scale);
+    prop(object, MeshShape::Cone, Vec3{2.9f, 4.2f, 2.9f} * scale, green, Vec3{0, 7.0f, 0} * scale);
 }
 
 void dressBirch(SceneObject& object, float scale, float tint) {
@@ -136,8 +135,7 @@ void dressOak(SceneObject& object, float scale, float tint) {
     const Color leaf = shade({0.26f, 0.46f, 0.16f, 1}, 0.85f + 0.3f * tint);
     prop(object, MeshShape::Cylinder, Vec3{0.7f, 3.6f, 0.7f} * scale, kBark, Vec3{0, 1.8f, 0} * scale);
     prop(object, MeshShape::Sphere, Vec3{5.0f, 3.6f, 5.0f} * scale, leaf, Vec3{0, 5.0f, 0} * scale);
-    prop(object, MeshShape::Sphere, Vec3{3.2f, 2.6f, 3.2f} * scale, shade(leaf, 0.9f), Vec3{1.6f, 4.4f, 0.8f} * scale);
-    prop(object, MeshShape::Sphere, Vec3{3.0f, 2.4f, 3.0f} * scale, shade(leaf, 1.1f), Vec3{-1.4f, 4.6f, -1.0f} * scale);
+    prop(object, MeshShape::Sphere, Vec3{3.2f, 2.6f, 3.2f} * scale, shade(leaf, 1.1f), Vec3{1.5f, 4.4f, 0.8f} * scale);
 }
 
 void dressBush(SceneObject& object, float scale, float tint) {
