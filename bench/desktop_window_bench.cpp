@@ -3,9 +3,13 @@
 // autopilot drives (runtime, scene, shadows, post-process, interface, swap; median and 90th
 // percentile, per quality level), and start-up of the game program to its first drawn menu
 // frame (the whole process: start, window, first scene, menu, picture written, exit).
+// The level frame is the view a new player gets: the store starts empty and the game starts as
+// it does (build index 0, then the menu's first-run defaults: view distance, fog off); only the
+// quality level is then set, as the settings menu would.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "content/game_content.h"
+#include "content/game_start.h"
 #include "content/level/route_autopilot.h"
 #include "content/scene_names.h"
 #include "desktop/desktop_shell.h"
@@ -26,6 +31,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the whole process (the renderer's threads included), in milliseconds: on a loaded
+// machine it moves far less than the wall time, so it compares versions measured at different loads.
+double processCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 double percentile(std::vector<double> values, double p) {
     const auto k = std::size_t(p * double(values.size() - 1));
@@ -43,9 +56,12 @@ void BM_LevelFrameInWindow(benchmark::State& state) {
     th::Runtime rt(th::PrefsStore::inMemory());
     th::content::installGame(rt);
     shell->attach(rt);
+    if (!th::content::startAtMenu(rt, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     rt.prefs().setInt(th::keys::LevelID.name, 1);
     rt.prefs().setInt("Quality", int(state.range(0)));
-    rt.prefs().setInt("Fog", 3);
     auto start = [&] {
         rt.loadScene(th::content::kDayLevelScene);
         rt.finishFrameNow();
@@ -53,19 +69,23 @@ void BM_LevelFrameInWindow(benchmark::State& state) {
         rt.runFrames(30);  // settled, driving, every mesh uploaded
     };
     start();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double cpu0 = processCpuMs();
         rt.frame();
         glFinish();
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        cpu.push_back(processCpuMs() - cpu0);
         state.SetIterationTime(s);
         ms.push_back(s * 1e3);
         if (rt.clock().frameCount() % 1800 == 0) start();  // the autopilot keeps to level 1's road
     }
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p90_ms"] = percentile(ms, 0.9);
+    state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
     state.counters["draws"] = shell->scene().lastDrawCount();
+    state.counters["view_m"] = rt.prefs().getFloat(th::keys::ViewDistance.name);
     state.SetLabel(std::string("quality ") + th::desktop::qualityPreset(int(state.range(0))).name.data());
 }
 BENCHMARK(BM_LevelFrameInWindow)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);

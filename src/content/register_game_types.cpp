@@ -20,6 +20,7 @@
 #include "content/level/route_autopilot.h"
 #include "content/menu/truck_card.h"
 #include "content/menu/turntable.h"
+#include "content/look/pickup_sparkle.h"
 #include "content/scene_builders.h"
 #include "kit/truck_catalog.h"
 #include "level/register_level_types.h"
@@ -43,6 +44,7 @@ void registerGameTypes() {
     registerTypes<LevelRoute, RouteAutopilot, HoldButton, HudReadout, NextLevelOffer, OptionRow>();
     registerTypes<GhostGap>();
     registerTypes<Turntable, TruckCard>();
+    registerTypes<look::PickupSparkle>();
     registerTypes<PlayFabManager, GamePromotion, LoadImageData, AppChecker>();
     registerTypes<MailHandler, ManageNotifications, OneSignalManager, FirebaseAnalysis>();
 }

@@ -303,7 +303,8 @@ void DesktopShell::render(Runtime& runtime) {
     const int renderHeight = settings.renderHeight;
     const int renderWidth = std::max(1, int(float(renderHeight) * float(width_) / float(height_) + 0.5f));
     const bool bloom = SceneRenderer::effectsOf(runtime).bloom;
-    const GLuint sceneTarget = post_->sceneTarget(renderWidth, renderHeight, settings.quality.msaaSamples, bloom);
+    const GLuint sceneTarget = post_->sceneTarget(renderWidth, renderHeight, settings.quality.msaaSamples, bloom,
+                                                   settings.quality.smoothEdges);
     scene_->draw(runtime, settings, sceneTarget, renderWidth, renderHeight, !bloom);
     post_->finish(frameFbo_, width_, height_);
 

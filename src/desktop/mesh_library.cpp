@@ -40,6 +40,13 @@ GpuMesh upload(const MeshData& data) {
     }
     glBindVertexArray(0);
     mesh.indexCount = GLsizei(data.indices.size());
+    if (!data.vertices.empty()) {
+        mesh.boundsMin = mesh.boundsMax = {data.vertices[0].px, data.vertices[0].py, data.vertices[0].pz};
+        for (const Vertex& v : data.vertices) {
+            mesh.boundsMin = {std::min(mesh.boundsMin.x, v.px), std::min(mesh.boundsMin.y, v.py), std::min(mesh.boundsMin.z, v.pz)};
+            mesh.boundsMax = {std::max(mesh.boundsMax.x, v.px), std::max(mesh.boundsMax.y, v.py), std::max(mesh.boundsMax.z, v.pz)};
+        }
+    }
     return mesh;
 }
 
@@ -123,12 +130,13 @@ constexpr int kChunkCells = 32;  // cells per side of a ground chunk
 Vec3 surfaceColor(std::uint8_t surface, float variation) {
     Vec3 c;
     switch (surface) {
-        case HeightfieldData::Road: c = {0.36f, 0.31f, 0.26f}; break;
-        case HeightfieldData::Rock: c = {0.42f, 0.4f, 0.38f}; break;
-        case HeightfieldData::Sand: c = {0.76f, 0.7f, 0.5f}; break;
-        default: c = {0.22f, 0.42f, 0.15f}; break;
+        case HeightfieldData::Road: c = {0.4f, 0.3f, 0.21f}; break;
+        case HeightfieldData::Rock: c = {0.43f, 0.42f, 0.41f}; break;
+        case HeightfieldData::Sand: c = {0.64f, 0.56f, 0.39f}; break;
+        case HeightfieldData::Dirt: c = {0.42f, 0.31f, 0.2f}; break;
+        default: c = {0.2f, 0.4f, 0.12f}; break;
     }
-    return c * (0.9f + 0.2f * variation);
+    return c * (0.85f + 0.3f * variation);
 }
 
 // A world-space grid centred on the origin, as the physics heightfield is.

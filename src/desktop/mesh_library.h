@@ -24,6 +24,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     std::vector<GroundChunk> chunks;  // ground grids only; indices are stored chunk by chunk
+    Vec3 boundsMin{-0.5f, -0.5f, -0.5f}, boundsMax{0.5f, 0.5f, 0.5f};  // of its vertices, for culling
 };
 
 class MeshLibrary {

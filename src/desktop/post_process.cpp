@@ -54,10 +54,43 @@ void main() {
 }
 )";
 
+// Edge smoothing on the finished 8-bit picture (the usual luminance-edge filter): where the
+// four diagonal neighbours differ enough, two to four samples along the edge replace the pixel.
+// Flat regions leave after five samples.
+constexpr const char* kSmoothFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uImage;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texture(uImage, vUv).rgb;
+    float nw = luma(texture(uImage, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
+    float ne = luma(texture(uImage, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+    float sw = luma(texture(uImage, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
+    float se = luma(texture(uImage, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lm = luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.15)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -6.0, 6.0) * uTexel;
+    vec3 a = 0.5 * (texture(uImage, vUv - dir * 0.1667).rgb + texture(uImage, vUv + dir * 0.1667).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uImage, vUv - dir * 0.5).rgb + texture(uImage, vUv + dir * 0.5).rgb);
+    float lb = luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)";
+
 }  // namespace
 
 PostProcess::~PostProcess() {
     release(scene_);
+    release(smoothInput_);
     release(half_[0]);
     release(half_[1]);
     if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
@@ -70,6 +103,7 @@ bool PostProcess::init(std::string* error) {
     if (!bright_.build(kFullScreenVertex, kBrightFragment, error)) return false;
     if (!blur_.build(kFullScreenVertex, kBlurFragment, error)) return false;
     if (!composite_.build(kFullScreenVertex, kCompositeFragment, error)) return false;
+    if (!smooth_.build(kFullScreenVertex, kSmoothFragment, error)) return false;
     glGenVertexArrays(1, &vao_);
     return true;
 }
@@ -106,8 +140,9 @@ void PostProcess::makeTarget(Target& t, int width, int height, bool withDepth, G
     }
 }
 
-GLuint PostProcess::sceneTarget(int width, int height, int msaaSamples, bool postProcess) {
+GLuint PostProcess::sceneTarget(int width, int height, int msaaSamples, bool postProcess, bool smoothEdges) {
     bloom_ = postProcess;
+    smoothEdges_ = smoothEdges;
     const GLenum format = postProcess ? GL_RGBA16F : GL_RGBA8;
     makeTarget(scene_, width, height, true, format);
     if (msaaSamples <= 0) {
@@ -138,6 +173,18 @@ void PostProcess::fullScreen() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void PostProcess::smoothInto(GLuint source, int width, int height, GLuint output, int outputWidth, int outputHeight) {
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
+    glViewport(0, 0, outputWidth, outputHeight);
+    smooth_.use();
+    smooth_.set("uImage", 0);
+    smooth_.set("uTexel", 1.0f / float(width), 1.0f / float(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    fullScreen();
+    glBindVertexArray(0);
+}
+
 void PostProcess::finish(GLuint output, int outputWidth, int outputHeight) {
     const bool bloom = bloom_;
     glDisable(GL_DEPTH_TEST);
@@ -146,6 +193,10 @@ void PostProcess::finish(GLuint output, int outputWidth, int outputHeight) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
         glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, scene_.width, scene_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (!bloom && smoothEdges_) {
+        smoothInto(scene_.texture, scene_.width, scene_.height, output, outputWidth, outputHeight);
+        return;
     }
     if (!bloom) {
         // Already tone-mapped: scaled onto the output as it is.
@@ -181,8 +232,11 @@ void PostProcess::finish(GLuint output, int outputWidth, int outputHeight) {
             fullScreen();
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, output);
-    glViewport(0, 0, outputWidth, outputHeight);
+    // With edge smoothing the composite goes through an 8-bit picture of the scene's size first.
+    if (smoothEdges_) makeTarget(smoothInput_, scene_.width, scene_.height, false, GL_RGBA8);
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothEdges_ ? smoothInput_.fbo : output);
+    if (smoothEdges_) glViewport(0, 0, scene_.width, scene_.height);
+    else glViewport(0, 0, outputWidth, outputHeight);
     composite_.use();
     composite_.set("uScene", 0);
     composite_.set("uBloom", 1);
@@ -193,6 +247,7 @@ void PostProcess::finish(GLuint output, int outputWidth, int outputHeight) {
     glBindTexture(GL_TEXTURE_2D, scene_.texture);
     fullScreen();
     glBindVertexArray(0);
+    if (smoothEdges_) smoothInto(smoothInput_.texture, scene_.width, scene_.height, output, outputWidth, outputHeight);
 }
 
 }  // namespace th::desktop

@@ -15,8 +15,12 @@ namespace th::desktop {
 struct QualityPreset {
     std::string_view name;
     int shadowMapSize;
-    int msaaSamples;      // 0: no multisampling
-    float propDistance;   // metres within which scenery props are drawn
+    int shadowTaps;        // filtered shadow-map samples per pixel: 1, 4 or 8 (a wider soft edge)
+    float shadowDistance;  // metres of the view the shadow map covers
+    int msaaSamples;       // 0: no multisampling
+    bool smoothEdges;      // an edge-smoothing pass over the finished picture
+    int groundDetail;      // detail texture layers on the ground: 1 fine grain, 2 also wide patches
+    float propDistance;    // metres within which scenery props are drawn
 };
 const QualityPreset& qualityPreset(int level);
 

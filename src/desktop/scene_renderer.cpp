@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "desktop/detail_texture.h"
 #include "desktop/scene_shaders.h"
 #include "engine/media.h"
 #include "engine/render.h"
@@ -29,28 +30,42 @@ Camera* viewingCamera(Runtime& runtime) {
     return first;
 }
 
-Mat4 inverse(const Mat4& m) {
-    // Gauss-Jordan on a copy; the matrices here are always invertible.
-    float a[4][8];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 8; ++c) a[r][c] = c < 4 ? m.at(r, c) : (c - 4 == r ? 1.0f : 0.0f);
-    for (int col = 0; col < 4; ++col) {
-        int pivot = col;
-        for (int r = col + 1; r < 4; ++r)
-            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-        for (int c = 0; c < 8; ++c) std::swap(a[col][c], a[pivot][c]);
-        const float d = a[col][col] != 0 ? a[col][col] : 1e-12f;
-        for (int c = 0; c < 8; ++c) a[col][c] /= d;
-        for (int r = 0; r < 4; ++r) {
-            if (r == col) continue;
-            const float f = a[r][col];
-            for (int c = 0; c < 8; ++c) a[r][c] -= f * a[col][c];
-        }
-    }
-    Mat4 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.at(r, c) = a[r][c + 4];
-    return out;
+// The sun's view, fitted to the part of the camera's view that shows shadows: a sphere around
+// that slice of the view frustum (its size does not change as the camera turns, so the edges do
+// not crawl), its centre moved in whole shadow-map texels.
+Mat4 fittedLightViewProjection(Vec3 eye, Vec3 forward, float fovY, float aspect, float distance, Vec3 toSun, int size) {
+    const float tanY = std::tan(fovY * kPi / 360.0f), tanX = tanY * aspect;
+    const float side2 = distance * distance * (tanX * tanX + tanY * tanY);
+    // The centre on the view axis as far from the eye as from the far corners, at most at the far end.
+    const float along = std::min(distance, (distance * distance + side2) / (2 * distance));
+    const float radius = std::sqrt(std::max(along * along, (distance - along) * (distance - along) + side2));
+    const Vec3 centre = eye + normalized(forward) * along;
+    const Vec3 lightUp = std::fabs(toSun.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    const Mat4 lightView = viewFrom({0, 0, 0}, -toSun, lightUp);
+    Vec3 c = lightView.transformPoint(centre);
+    const float texel = 2 * radius / float(size);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Depth: from well towards the sun (casters outside the view still shade it) to the far side.
+    const float nearZ = -c.z - radius - 120.0f, farZ = -c.z + radius;
+    Mat4 p;
+    p.at(0, 0) = 1 / radius;
+    p.at(0, 3) = -c.x / radius;
+    p.at(1, 1) = 1 / radius;
+    p.at(1, 3) = -c.y / radius;
+    p.at(2, 2) = -2 / (farZ - nearZ);
+    p.at(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
+    return p * lightView;
+}
+
+// The view's rotation and projection, with no translation: the sky is infinitely far.
+Mat4 withoutTranslation(Mat4 view) {
+    view.at(0, 3) = view.at(1, 3) = view.at(2, 3) = 0;
+    return view;
+}
+
+std::string withHeader(const char* source, const char* defines = "") {
+    return std::string("#version 330 core\n") + defines + source;
 }
 
 }  // namespace
@@ -76,23 +91,67 @@ struct Frustum {
 
 SceneRenderer::~SceneRenderer() {
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
+    if (skyIbo_) glDeleteBuffers(1, &skyIbo_);
+    if (detailTexture_) glDeleteTextures(1, &detailTexture_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool SceneRenderer::init(std::string* error) {
-    if (!mesh_.build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-    if (!depth_.build(shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
-    if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    const auto build = [&](GlProgram& program, const char* vertex, const char* fragment, const char* defines = "") {
+        return program.build(withHeader(vertex, defines).c_str(), withHeader(fragment, defines).c_str(), error);
+    };
+    if (!build(mesh_, shaders::kMeshVertex, shaders::kMeshFragment)) return false;
+    if (!build(ground_, shaders::kMeshVertex, shaders::kMeshFragment, "#define GROUND\n")) return false;
+    if (!build(water_, shaders::kWaterVertex, shaders::kWaterFragment)) return false;
+    if (!build(depth_, shaders::kDepthVertex, shaders::kDepthFragment)) return false;
+    if (!build(sky_, shaders::kSkyVertex, shaders::kSkyFragment)) return false;
+    if (!particles_.init(error)) return false;
     meshes_.init();
-    glGenVertexArrays(1, &skyVao_);
+    makeSkyDome();
+    detailTexture_ = makeDetailTexture(256);
     return true;
+}
+
+void SceneRenderer::makeSkyDome() {
+    // Rings from below the horizon (seen past the cliffs) to the zenith, close together near
+    // the horizon where the colour changes fastest.
+    constexpr int kSlices = 32;
+    const float elevations[] = {-0.5f, -0.12f, -0.03f, 0.0f, 0.03f, 0.08f, 0.16f, 0.28f, 0.45f, 0.7f, 1.0f, 1.3f, kPi / 2};
+    constexpr int kRings = int(sizeof(elevations) / sizeof(elevations[0]));
+    std::vector<float> directions;
+    for (int r = 0; r < kRings; ++r)
+        for (int i = 0; i <= kSlices; ++i) {
+            const float azimuth = 2 * kPi * float(i) / float(kSlices);
+            const float c = std::cos(elevations[r]);
+            directions.insert(directions.end(), {c * std::cos(azimuth), std::sin(elevations[r]), c * std::sin(azimuth)});
+        }
+    std::vector<unsigned> indices;
+    for (int r = 0; r + 1 < kRings; ++r)
+        for (int i = 0; i < kSlices; ++i) {
+            const unsigned a = unsigned(r * (kSlices + 1) + i), b = a + unsigned(kSlices + 1);
+            indices.insert(indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(directions.size() * sizeof(float)), directions.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned)), indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    skyIndexCount_ = GLsizei(indices.size());
 }
 
 void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDistance) {
     items_.clear();
     lights_.clear();
+    sprayGround_ = {};
     const float seconds = float(nanosToSeconds(runtime.clock().scaledNow()));
     const float prop2 = propDistance * propDistance;
     runtime.forEachObject([&](SceneObject& object) {
@@ -128,6 +187,8 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
                 if (!r->heightfield || r->heightfield->samples < 2) continue;
                 gpu = &meshes_.ground(r->heightfield);
                 model = trs(position + r->offset, {}, {1, 1, 1});
+                sprayGround_.field = r->heightfield;
+                sprayGround_.origin = position + r->offset;
             } else {
                 if (r->shape == MeshShape::Parts && !r->parts) continue;
                 gpu = r->shape == MeshShape::Parts ? &meshes_.parts(r->parts) : &meshes_.shape(r->shape);
@@ -139,7 +200,23 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
             Color color = paint && r->shape != MeshShape::Heightfield && r->color == Color{} ? paint->color : r->color;
             // A glowing part on an object with a light glows only while the light is on.
             const float emission = ownLight && !ownLight->enabled ? 0.0f : r->emission;
-            items_.push_back({gpu, model, color, emission, r->castsShadow, color.a < 0.999f});
+            if (r->shape == MeshShape::Water) {
+                sprayGround_.hasWater = true;
+                sprayGround_.waterLevel = position.y + r->offset.y;
+            }
+            const Surface surface = r->shape == MeshShape::Heightfield ? Surface::Ground
+                                    : r->shape == MeshShape::Water     ? Surface::Water
+                                                                       : Surface::Solid;
+            // The mesh's box carried into the world: centre moved, half extents through |rotation * scale|.
+            const Vec3 middle = (gpu->boundsMin + gpu->boundsMax) * 0.5f, h = (gpu->boundsMax - gpu->boundsMin) * 0.5f;
+            const Vec3 centre = model.transformPoint(middle);
+            Vec3 reach;
+            for (int row = 0; row < 3; ++row) {
+                const float e = std::fabs(model.at(row, 0)) * h.x + std::fabs(model.at(row, 1)) * h.y + std::fabs(model.at(row, 2)) * h.z;
+                (row == 0 ? reach.x : row == 1 ? reach.y : reach.z) = e;
+            }
+            items_.push_back({gpu, model, color, emission, r->castsShadow, color.a < 0.999f || surface == Surface::Water, surface,
+                              centre - reach, centre + reach});
         }
     });
     // Opaque first, the ground after what stands on it (what is hidden behind the truck and the
@@ -184,9 +261,14 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProjection, int size) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // Pushed back by its slope so what casts a shadow does not shade itself in stripes.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
     depth_.use();
     depth_.set("uLightViewProjection", lightViewProjection);
-    drawRuns([](const Item& item) { return item.castsShadow && !item.transparent; }, nullptr);
+    const Frustum lightVolume(lightViewProjection);
+    drawRuns([](const Item& item) { return item.castsShadow && !item.transparent; }, &lightVolume);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, const Frustum* frustum) {
@@ -199,6 +281,7 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
     instances_.clear();
     for (const Item& item : items_) {
         if (!select(item)) continue;
+        if (frustum && item.mesh->chunks.empty() && !frustum->overlaps(item.min, item.max)) continue;
         if (runs.empty() || runs.back().mesh != item.mesh || runs.back().transparent != item.transparent)
             runs.push_back({item.mesh, instances_.size(), 0, item.transparent});
         Instance instance;
@@ -243,18 +326,24 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
             ++drawCount_;
             continue;
         }
-        // A ground grid: the chunks in view, in one call.
-        counts_.clear();
-        offsets_.clear();
+        // A ground grid: the chunks in view, nearest first (the depth test then skips shading
+        // what nearer hills hide), in one call.
+        visibleChunks_.clear();
         for (const GroundChunk& chunk : run.mesh->chunks) {
             if (frustum && !frustum->overlaps(chunk.min, chunk.max)) continue;
-            // Coarser with distance; the seams between levels are far away and in the haze.
             const float dx = std::max({chunk.min.x - eye_.x, eye_.x - chunk.max.x, 0.0f});
             const float dz = std::max({chunk.min.z - eye_.z, eye_.z - chunk.max.z, 0.0f});
-            const float distance = std::sqrt(dx * dx + dz * dz);
+            visibleChunks_.push_back({std::sqrt(dx * dx + dz * dz), &chunk});
+        }
+        std::sort(visibleChunks_.begin(), visibleChunks_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        counts_.clear();
+        offsets_.clear();
+        for (const auto& [distance, chunk] : visibleChunks_) {
+            // Coarser with distance; the seams between levels are far away and in the haze.
             const int level = distance < kFullDetail ? 0 : distance < kFullDetail * 2.5f ? 1 : 2;
-            counts_.push_back(chunk.indexCount[level]);
-            offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(chunk.firstIndex[level]) * sizeof(unsigned)));
+            counts_.push_back(chunk->indexCount[level]);
+            offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(chunk->firstIndex[level]) * sizeof(unsigned)));
         }
         if (counts_.empty()) continue;
         glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, offsets_.data(), GLsizei(counts_.size()));
@@ -304,21 +393,18 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         daylight = std::clamp(light->intensity, 0.0f, 1.0f);
         break;
     }
-    const Vec3 skyTop = mix({0.01f, 0.015f, 0.04f}, {0.22f, 0.45f, 0.85f}, daylight);
-    const Vec3 horizon = mix({0.03f, 0.04f, 0.08f}, {0.68f, 0.78f, 0.9f}, daylight);
+    const Vec3 skyTop = mix({0.008f, 0.012f, 0.035f}, {0.2f, 0.42f, 0.82f}, daylight);
+    const Vec3 horizon = mix({0.025f, 0.035f, 0.07f}, {0.66f, 0.76f, 0.88f}, daylight);
+    const float seconds = float(nanosToSeconds(runtime.clock().scaledNow()));
 
     eye_ = eye;
     collect(runtime, eye, settings.quality.propDistance);
 
-    // Shadow map around what the camera looks at.
-    const float shadowHalf = 60.0f;
-    const Vec3 focus = eye + normalized({forward.x, 0, forward.z}) * (shadowHalf * 0.6f);
-    const Vec3 lightEye = focus + toSun * 200.0f;
-    const Vec3 lightUp = std::fabs(toSun.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-    // viewFrom looks along +forward in a left-handed world; the light looks towards the focus.
-    const Mat4 lightViewProjection = orthographic(shadowHalf, shadowHalf, 1.0f, 400.0f) * viewFrom(lightEye, -toSun, lightUp);
+    const QualityPreset& quality = settings.quality;
+    const Mat4 lightViewProjection = fittedLightViewProjection(eye, forward, fov, aspect, std::min(quality.shadowDistance, farDistance),
+                                                               toSun, quality.shadowMapSize);
     const bool shadows = daylight > 0.2f;
-    if (shadows) shadowPass(lightViewProjection, settings.quality.shadowMapSize);
+    if (shadows) shadowPass(lightViewProjection, quality.shadowMapSize);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
@@ -329,50 +415,87 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
-    mesh_.use();
-    mesh_.set("uViewProjection", viewProjection);
-    mesh_.set("uLightViewProjection", lightViewProjection);
-    mesh_.set("uSunDirection", toSun);
-    mesh_.set("uSunColor", sunColor);
-    mesh_.set("uSkyAmbient", skyTop * 0.55f + Vec3{0.02f, 0.02f, 0.03f});
-    mesh_.set("uGroundAmbient", horizon * 0.25f + Vec3{0.01f, 0.01f, 0.01f});
-    mesh_.set("uCameraPosition", eye);
-    mesh_.set("uFogColor", horizon);
-    mesh_.set("uFogDensity", settings.fog ? 1.6f / farDistance : 0.0f);
-    mesh_.set("uFarDistance", farDistance);
-    mesh_.set("uToneMap", toneMapped ? 1 : 0);
-    mesh_.set("uShadows", shadows ? (settings.quality.shadowMapSize > 1024 ? 4 : 1) : 0);
+    const float fogDensity = settings.fog ? 1.6f / farDistance : 0.0f;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, detailTexture_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
-    mesh_.set("uShadowMap", 0);
-    mesh_.set("uLightCount", int(lights_.size()));
-    for (std::size_t i = 0; i < lights_.size(); ++i) {
-        const LocalLight& l = lights_[i];
-        const std::string index = "[" + std::to_string(i) + "]";
-        glUniform4f(mesh_.uniform(("uLightPosition" + index).c_str()), l.position.x, l.position.y, l.position.z, l.range);
-        glUniform4f(mesh_.uniform(("uLightColor" + index).c_str()), l.color.x, l.color.y, l.color.z, l.cosHalfCone);
-        glUniform3f(mesh_.uniform(("uLightDirection" + index).c_str()), l.direction.x, l.direction.y, l.direction.z);
-    }
+    const auto setLit = [&](GlProgram& program) {
+        program.use();
+        program.set("uViewProjection", viewProjection);
+        program.set("uLightViewProjection", lightViewProjection);
+        program.set("uSunDirection", toSun);
+        program.set("uSunColor", sunColor);
+        program.set("uSkyAmbient", skyTop * 0.6f + horizon * 0.15f + Vec3{0.02f, 0.02f, 0.03f});
+        program.set("uGroundAmbient", horizon * 0.22f + Vec3{0.01f, 0.01f, 0.01f});
+        program.set("uCameraPosition", eye);
+        program.set("uFogColor", horizon);
+        program.set("uFogDensity", fogDensity);
+        program.set("uFarDistance", farDistance);
+        program.set("uToneMap", toneMapped ? 1 : 0);
+        program.set("uShadows", shadows ? quality.shadowTaps : 0);
+        program.set("uShadowTexel", 1.0f / float(quality.shadowMapSize));
+        program.set("uShadowMap", 0);
+        program.set("uDetail", 1);
+        program.set("uDetailLayers", quality.groundDetail);
+        program.set("uLightCount", int(lights_.size()));
+        for (std::size_t i = 0; i < lights_.size(); ++i) {
+            const LocalLight& l = lights_[i];
+            const std::string index = "[" + std::to_string(i) + "]";
+            glUniform4f(program.uniform(("uLightPosition" + index).c_str()), l.position.x, l.position.y, l.position.z, l.range);
+            glUniform4f(program.uniform(("uLightColor" + index).c_str()), l.color.x, l.color.y, l.color.z, l.cosHalfCone);
+            glUniform3f(program.uniform(("uLightDirection" + index).c_str()), l.direction.x, l.direction.y, l.direction.z);
+        }
+    };
     const Frustum frustum(viewProjection);  // ground chunks sit at their world place
-    drawRuns([](const Item& item) { return !item.transparent; }, &frustum);
+    // What stands on the ground first, then the ground (what the props hide is not shaded).
+    setLit(mesh_);
+    drawRuns([](const Item& item) { return !item.transparent && item.surface != Surface::Ground; }, &frustum);
+    setLit(ground_);
+    drawRuns([](const Item& item) { return !item.transparent && item.surface == Surface::Ground; }, &frustum);
 
     // The sky after what is solid, only where nothing was drawn (it sits at the far plane),
     // and before what is see-through (water), which does not write depth.
     sky_.use();
-    sky_.set("uInverseViewProjection", inverse(viewProjection));
+    sky_.set("uViewRotationProjection", projection * withoutTranslation(view));
     sky_.set("uSkyTop", skyTop);
     sky_.set("uSkyHorizon", horizon);
+    sky_.set("uGroundColor", horizon * 0.85f);
     sky_.set("uSunDirection", toSun);
     sky_.set("uSunColor", sunColor);
+    sky_.set("uCloudLit", mix({0.05f, 0.055f, 0.08f}, {1.05f, 1.02f, 0.98f}, daylight));
+    sky_.set("uCloudShade", mix({0.02f, 0.025f, 0.04f}, {0.55f, 0.6f, 0.68f}, daylight));
+    sky_.set("uClouds", 1);
+    sky_.set("uTime", seconds);
     sky_.set("uToneMap", toneMapped ? 1 : 0);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    ++drawCount_;
 
-    mesh_.use();
-    drawRuns([](const Item& item) { return item.transparent; }, &frustum);
+    water_.use();
+    water_.set("uViewProjection", viewProjection);
+    water_.set("uDetail", 1);
+    water_.set("uTime", seconds);
+    water_.set("uCameraPosition", eye);
+    water_.set("uSunDirection", toSun);
+    water_.set("uSunColor", sunColor);
+    water_.set("uSkyTop", skyTop);
+    water_.set("uSkyHorizon", horizon);
+    water_.set("uFogColor", horizon);
+    water_.set("uFogDensity", fogDensity);
+    water_.set("uFarDistance", farDistance);
+    water_.set("uToneMap", toneMapped ? 1 : 0);
+    drawRuns([](const Item& item) { return item.surface == Surface::Water; }, &frustum);
+    setLit(mesh_);
+    drawRuns([](const Item& item) { return item.transparent && item.surface != Surface::Water; }, &frustum);
+
+    particles_.update(runtime, sprayGround_);
+    const Vec3 right{view.at(0, 0), view.at(0, 1), view.at(0, 2)}, cameraUp{view.at(1, 0), view.at(1, 1), view.at(1, 2)};
+    particles_.draw(viewProjection, right, cameraUp, skyTop * 0.6f + horizon * 0.2f + sunColor * 0.6f + Vec3{0.03f, 0.03f, 0.03f},
+                    toneMapped);
 }
 
 }  // namespace th::desktop

@@ -1,17 +1,21 @@
-// Draws the loaded scene from its objects each frame: the active camera's view, the sky with
-// the sun, every MeshRenderer on an active object, the sun's shadow map, local lights (lamps,
-// headlights), fog and the far distance. Reads engine components only.
+// Draws the loaded scene from its objects each frame: the active camera's view, the sky dome
+// with the sun and clouds, every MeshRenderer on an active object (the ground with its detail
+// texture, the water with its moving surface), the sun's soft shadow map fitted to the view,
+// local lights (lamps, headlights), fog and the far distance. Reads engine components only.
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/gl_math.h"
 #include "desktop/gl_program.h"
 #include "desktop/mesh_library.h"
+#include "desktop/particle_system.h"
 #include "desktop/render_settings.h"
 #include "engine/widgets.h"
 
@@ -44,6 +48,7 @@ public:
     int lastDrawCount() const { return drawCount_; }
 
 private:
+    enum class Surface : std::uint8_t { Solid, Ground, Water };
     struct Item {
         const GpuMesh* mesh;
         Mat4 model;
@@ -51,6 +56,8 @@ private:
         float emission;
         bool castsShadow;
         bool transparent;
+        Surface surface;
+        Vec3 min, max;  // world bounds (a ground grid's chunks are culled one by one instead)
     };
     struct LocalLight {
         Vec3 position, direction, color;
@@ -63,10 +70,15 @@ private:
     void collect(Runtime& runtime, Vec3 cameraPosition, float propDistance);
     void ensureShadowMap(int size);
     void shadowPass(const Mat4& lightViewProjection, int size);
+    void makeSkyDome();
 
     MeshLibrary meshes_;
-    GlProgram mesh_, depth_, sky_;
-    GLuint skyVao_ = 0;
+    GlProgram mesh_, ground_, water_, depth_, sky_;
+    GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    GLsizei skyIndexCount_ = 0;
+    GLuint detailTexture_ = 0;  // ground detail, water ripples, clouds
+    ParticleSystem particles_;
+    SprayGround sprayGround_;   // the ground and water of the last frame, for the particles
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
     std::vector<Item> items_;
@@ -82,6 +94,7 @@ private:
     GLuint instanceVbo_ = 0;
     std::vector<GLsizei> counts_;
     std::vector<const void*> offsets_;
+    std::vector<std::pair<float, const GroundChunk*>> visibleChunks_;  // distance, chunk
 };
 
 }  // namespace th::desktop

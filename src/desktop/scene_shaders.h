@@ -1,11 +1,17 @@
-// GLSL sources of the scene passes: lit meshes, shadow depth, sky.
+// GLSL sources of the scene passes: lit meshes and the ground, water, shadow depth, the sky dome.
+//
+// A software rasteriser spends most of a frame in fragment shaders, so what does not change
+// across a triangle is worked out per vertex: the sun's and the sky's light, the fog. A pixel
+// only takes the shadow map, the nearby lamps, the ground's detail texture and tone mapping.
 #pragma once
 
 namespace th::desktop::shaders {
 
 inline constexpr int kMaxLocalLights = 8;
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// The same vertex stage serves meshes and the ground; GROUND adds the detail texture's
+// coordinates and how rocky the slope is.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -18,39 +24,72 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in float iEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vColor;
-out vec4 vTint;  // rgb: glow colour, a: opacity
-out vec4 vLightSpace;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(model) * aNormal;
-    vColor = aColor * iColor.rgb;
-    vTint = vec4(iColor.rgb * iEmission * 2.0, iColor.a);
-    vLightSpace = uLightViewProjection * world;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vColor;
-in vec4 vTint;
-in vec4 vLightSpace;
 uniform vec3 uSunDirection;   // towards the sun
 uniform vec3 uSunColor;       // colour times intensity
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
 uniform float uFogDensity;    // 0: no fog
 uniform float uFarDistance;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+out vec4 vTint;       // rgb: glow colour, a: opacity
+out vec4 vLightSpace;
+out vec3 vAmbient;    // sky light from above, bounce from below
+out vec3 vSun;        // the sun's light where it is not shadowed
+out float vFog;       // how much of the fog colour replaces the surface
+#ifdef GROUND
+out float vRock;
+#endif
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vec3 n = normalize(mat3(model) * aNormal);
+    vNormal = n;
+    vColor = aColor * iColor.rgb;
+    vTint = vec4(iColor.rgb * iEmission * 2.0, iColor.a);
+    vLightSpace = uLightViewProjection * world;
+    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vSun = uSunColor * max(dot(n, uSunDirection), 0.0);
+    float distance = length(vWorld - uCameraPosition);
+    // Blend into the sky over the last stretch before the far distance, so nothing pops.
+    vFog = smoothstep(uFarDistance * 0.8, uFarDistance, distance);
+    if (uFogDensity > 0.0) {
+        float d = distance * uFogDensity;
+        vFog = max(vFog, 1.0 - exp(-d * d));
+    }
+#ifdef GROUND
+    // Rocky where it is steep, and wherever the ground's own colour is grey (rock is the one
+    // unsaturated surface).
+    float high = max(aColor.r, max(aColor.g, aColor.b)), low = min(aColor.r, min(aColor.g, aColor.b));
+    float saturation = (high - low) / max(high, 0.001);
+    vRock = max(1.0 - smoothstep(0.72, 0.86, n.y), 1.0 - smoothstep(0.08, 0.2, saturation));
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+in vec4 vTint;
+in vec4 vLightSpace;
+in vec3 vAmbient;
+in vec3 vSun;
+in float vFog;
+#ifdef GROUND
+in float vRock;
+uniform sampler2D uDetail;   // r: fine grain, g: cracks and pebbles, b: wide patches
+uniform int uDetailLayers;   // 1: the fine layer, 2: also the wide patches
+#endif
+uniform vec3 uSunDirection;
+uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;        // 0: none, 1: one filtered tap, 4: four
+uniform int uShadows;        // 0: none, 1: one filtered tap, 4 or 8: a wider soft edge
+uniform float uShadowTexel;  // one texel of the shadow map, in its coordinates
 uniform int uToneMap;
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz, range
@@ -58,27 +97,35 @@ uniform vec4 uLightColor[8];      // rgb times intensity, cos of the half cone (
 uniform vec3 uLightDirection[8];
 out vec4 fragColor;
 
-float sunShadow(vec3 n) {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+float sunShadow() {
+    vec3 p = vLightSpace.xyz * 0.5 + 0.5;  // orthographic: w is 1
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, uSunDirection), 0.0));
-    if (uShadows == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    for (int x = -1; x <= 1; x += 2)
-        for (int y = -1; y <= 1; y += 2)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - bias));
-    return lit * 0.25;
+    float z = p.z - 0.0012;
+    if (uShadows == 1) return texture(uShadowMap, vec3(p.xy, z));
+    // Each tap is already a 2x2 filtered compare; spread over a few texels they give a soft
+    // edge with no steps.
+    float t = uShadowTexel;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-t, t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), z));
+    if (uShadows == 4) return lit * 0.25;
+    float s = t * 2.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-s, 0.0), z)) + texture(uShadowMap, vec3(p.xy + vec2(s, 0.0), z)) +
+           texture(uShadowMap, vec3(p.xy + vec2(0.0, -s), z)) + texture(uShadowMap, vec3(p.xy + vec2(0.0, s), z));
+    return lit * 0.125;
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 albedo = vColor;
-    float hemi = n.y * 0.5 + 0.5;
-    vec3 light = mix(uGroundAmbient, uSkyAmbient, hemi);
-    light += uSunColor * max(dot(n, uSunDirection), 0.0) * sunShadow(n);
+#ifdef GROUND
+    vec2 uv = vWorld.xz * 0.23;
+    vec4 detail = texture(uDetail, uv);
+    float grain = mix(detail.r, detail.g, vRock);
+    if (uDetailLayers > 1) grain *= 0.7 + 0.6 * texture(uDetail, vWorld.xz * 0.011).b;
+    albedo *= 0.7 + 0.6 * grain;
+#endif
+    vec3 light = vAmbient;
+    if (uShadows > 0) light += vSun * sunShadow();
+    else light += vSun;
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPosition[i].xyz - vWorld;
         float d = length(toLight);
@@ -88,23 +135,76 @@ void main() {
         float falloff = 1.0 - d / range;
         float cone = 1.0;
         if (uLightColor[i].w > -1.5) cone = smoothstep(uLightColor[i].w, uLightColor[i].w + 0.08, dot(-l, uLightDirection[i]));
-        light += uLightColor[i].rgb * falloff * falloff * cone * max(dot(n, l), 0.15);
+        light += uLightColor[i].rgb * falloff * falloff * cone * max(dot(normalize(vNormal), l), 0.15);
     }
-    vec3 color = albedo * light + vTint.rgb;
-    float distance = length(vWorld - uCameraPosition);
-    if (uFogDensity > 0.0) {
-        float fog = 1.0 - exp(-pow(distance * uFogDensity, 2.0));
-        color = mix(color, uFogColor, clamp(fog, 0.0, 1.0));
-    }
-    // Blend into the sky over the last stretch before the far distance, so nothing pops.
-    color = mix(color, uFogColor, smoothstep(uFarDistance * 0.85, uFarDistance, distance));
+    vec3 color = mix(albedo * light + vTint.rgb, uFogColor, vFog);
     // Tone-mapped here when the frame goes straight to the screen; else by the post-process.
     if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
     fragColor = vec4(color, vTint.a);
 }
 )";
 
-inline constexpr const char* kDepthVertex = R"(#version 330 core
+// Water: the sheet's own vertex stage (its quad is far larger than the fog's scale, so the fog
+// is worked out per pixel), ripples from two drifting samples of the detail texture, the sky
+// mirrored more at grazing angles, and the sun's glint.
+inline constexpr const char* kWaterVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vColor = iColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kWaterFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+uniform sampler2D uDetail;
+uniform float uTime;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uFarDistance;
+uniform int uToneMap;
+out vec4 fragColor;
+void main() {
+    vec2 a = texture(uDetail, vWorld.xz * 0.045 + vec2(uTime * 0.011, uTime * 0.006)).rg;
+    vec2 b = texture(uDetail, vWorld.xz * 0.07 - vec2(uTime * 0.008, -uTime * 0.013)).gr;
+    vec2 slope = (a + b - 1.0) * 0.35;
+    vec3 n = normalize(vec3(slope.x, 1.0, slope.y));
+    vec3 toEye = uCameraPosition - vWorld;
+    float distance = length(toEye);
+    vec3 v = toEye / distance;
+    float fresnel = 0.08 + 0.92 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    vec3 r = reflect(-v, n);
+    vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(r.y, 0.0, 1.0));
+    vec3 deep = vColor.rgb * (uSkyTop * 0.5 + uSunColor * 0.35 * max(uSunDirection.y, 0.0));
+    vec3 color = mix(deep, sky, fresnel) + uSunColor * pow(max(dot(r, uSunDirection), 0.0), 120.0) * 2.5;
+    float fog = smoothstep(uFarDistance * 0.8, uFarDistance, distance);
+    if (uFogDensity > 0.0) {
+        float f = distance * uFogDensity;
+        fog = max(fog, 1.0 - exp(-f * f));
+    }
+    color = mix(color, uFogColor, fog);
+    if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
+    fragColor = vec4(color, mix(mix(vColor.a, 1.0, fresnel), 1.0, fog));
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
@@ -114,37 +214,57 @@ uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0); }
 )";
 
-inline constexpr const char* kDepthFragment = R"(#version 330 core
+inline constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
-// A full-screen triangle; each pixel's view ray picks the sky colour, the sun disc and its glow.
-inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+// The sky: a dome around the camera at the far plane, drawn after what is solid so only the
+// pixels nothing covers are shaded. The gradient and the sun's wide glow come per vertex; a
+// pixel adds the sun's disc and the drifting clouds.
+inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec3 aPosition;  // a direction on the unit dome
+uniform mat4 uViewRotationProjection;    // the view without its translation
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGroundColor;               // below the horizon (seen past the cliffs' edge)
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+out vec3 vDirection;
+out vec3 vSky;
 void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    vDirection = aPosition;
+    float up = aPosition.y;
+    vec3 sky = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.55)) : mix(uSkyHorizon, uGroundColor, min(-up * 4.0, 1.0));
+    float toSun = max(dot(aPosition, uSunDirection), 0.0);
+    vSky = sky + uSunColor * (pow(toSun, 10.0) * 0.3 + pow(toSun, 3.0) * 0.08);
+    vec4 p = uViewRotationProjection * vec4(aPosition, 1.0);
+    gl_Position = p.xyww;  // on the far plane
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vDirection;
+in vec3 vSky;
+uniform sampler2D uClouds;  // its alpha channel: cloud cover
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
+uniform vec3 uCloudLit;
+uniform vec3 uCloudShade;
+uniform float uTime;
 uniform int uToneMap;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 ray = normalize(b.xyz / b.w - a.xyz / a.w);
-    float up = clamp(ray.y, 0.0, 1.0);
-    vec3 sky = mix(uSkyHorizon, uSkyTop, pow(up, 0.6));
-    float toSun = max(dot(ray, uSunDirection), 0.0);
-    sky += uSunColor * (pow(toSun, 600.0) * 6.0 + pow(toSun, 12.0) * 0.25);
+    vec3 d = normalize(vDirection);
+    vec3 sky = vSky;
+    float toSun = dot(d, uSunDirection);
+    sky += uSunColor * smoothstep(0.9993, 0.9997, toSun) * 6.0;
+    if (d.y > 0.0) {
+        // Clouds on a flat layer overhead, thinning into the haze at the horizon.
+        vec2 uv = d.xz / (d.y + 0.12) * 0.22 + vec2(uTime * 0.0022, uTime * 0.0009);
+        float cover = smoothstep(0.42, 0.8, texture(uClouds, uv).a) * smoothstep(0.0, 0.25, d.y);
+        vec3 cloud = mix(uCloudShade, uCloudLit, 0.55 + 0.45 * max(toSun, 0.0));
+        sky = mix(sky, cloud, cover * 0.9);
+    }
     if (uToneMap == 1) sky = vec3(1.0) - exp(-sky * 1.6);
     fragColor = vec4(sky, 1.0);
 }

@@ -48,9 +48,9 @@ struct PartMesh {
 };
 
 // A height grid with a surface kind per sample, so the ground can be drawn with grass, rock,
-// sand and roads. Shared between scenes that use the same ground.
+// sand, bare dirt and roads. Shared between scenes that use the same ground.
 struct HeightfieldData {
-    enum Surface : std::uint8_t { Grass, Rock, Sand, Road };
+    enum Surface : std::uint8_t { Grass, Rock, Sand, Road, Dirt };
     int samples = 0;     // per side
     float spacing = 1;   // metres between samples
     std::vector<float> heights;          // row-major, [j * samples + i], i along x
@@ -91,6 +91,27 @@ public:
     bool detail = false;  // a prop: drawn only within the quality preset's prop distance
     std::shared_ptr<const HeightfieldData> heightfield;  // for MeshShape::Heightfield
     std::shared_ptr<const PartMesh> parts;  // for MeshShape::Parts (size scales it)
+};
+
+// Dust and spray where an object meets the ground or the water (a truck's wheel): the desktop
+// renderer watches where the object is each frame, looks at the ground's surface under it and
+// the water line, and throws up dust from bare ground and a splash in water as it moves.
+class GroundSpray : public Component {
+    TH_COMPONENT(GroundSpray)
+public:
+    float radius = 0.4f;  // how far below its centre the object touches the ground (a wheel's radius)
+    float amount = 1;     // scales how much it throws up
+};
+
+// A short burst of sparks at the object: the renderer throws `count` of them each time
+// `bursts` counts up (a pick-up being taken).
+class ParticleBurst : public Component {
+    TH_COMPONENT(ParticleBurst)
+public:
+    int bursts = 0;
+    int count = 24;
+    Color color{1.0f, 0.85f, 0.3f, 1};
+    float speed = 4;  // metres a second, outwards
 };
 
 }  // namespace th
