@@ -198,6 +198,8 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
                 model = world * trs(r->offset, rotation, r->size);
             }
             Color color = paint && r->shape != MeshShape::Heightfield && r->color == Color{} ? paint->color : r->color;
+            // A see-through mesh (the ghost) joins the blended pass after the water.
+            color.a *= std::clamp(r->opacity, 0.0f, 1.0f);
             // A glowing part on an object with a light glows only while the light is on.
             const float emission = ownLight && !ownLight->enabled ? 0.0f : r->emission;
             if (r->shape == MeshShape::Water) {
