@@ -27,7 +27,7 @@ void dressTrucks(std::vector<Template>& trucks);
 // Headlights), all in `tint` with a faint glow, see-through by `opacity` and casting no shadow.
 // Nothing on it collides. Returns the wheels in the simulation's order, at rest.
 inline constexpr Color kGhostTint{0.62f, 0.86f, 1.0f, 1};  // a pale blue over the truck's own colours
-inline constexpr float kGhostOpacity = 0.45f;
+inline constexpr float kGhostOpacity = 0.35f;
 inline constexpr float kGhostGlow = 0.18f;  // a faint glow of its own, so it shows at night too
 std::vector<ObjectRef> dressGhostTruck(SceneObject& body, int truckNumber, Color tint = kGhostTint,
                                        float opacity = kGhostOpacity);
