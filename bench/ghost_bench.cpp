@@ -26,15 +26,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A ghosts folder that outlives the benchmarks' runtimes; its level-1 ghost is recorded once.
+// A ghosts folder that outlives the benchmarks' runtimes (removed at exit); its level-1 ghost is
+// recorded once.
+struct BenchFolder {
+    std::string path;
+    ~BenchFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
 const std::string& ghostFolder() {
-    static const std::string folder = [] {
+    static const BenchFolder folder{[] {
         const auto path =
             std::filesystem::temp_directory_path() / ("trailhaul-ghost-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path.string();
-    }();
-    return folder;
+    }()};
+    return folder.path;
 }
 
 std::unique_ptr<th::Runtime> gameRuntime(bool withGhosts) {
