@@ -134,15 +134,27 @@ std::optional<GhostRun> decodeGhost(std::string_view bytes, std::string* why) {
 }
 
 GhostFrame GhostRun::poseAt(double seconds) const {
-    if (frames.empty()) return {};
+    GhostFrame pose;
+    poseAt(seconds, pose);
+    return pose;
+}
+
+void GhostRun::poseAt(double seconds, GhostFrame& pose) const {
+    if (frames.empty()) {
+        pose = {};
+        return;
+    }
     const double step = stepMicros / 1e6;
     const double at = std::clamp(seconds / step, 0.0, double(frames.size() - 1));
     const std::size_t i = std::size_t(at);
-    if (i + 1 >= frames.size()) return frames.back();
+    if (i + 1 >= frames.size()) {
+        pose = frames.back();  // copy-assignment keeps the wheel list's storage
+        return;
+    }
     const float t = float(at - double(i));
     const GhostFrame& a = frames[i];
     const GhostFrame& b = frames[i + 1];
-    GhostFrame pose = a;
+    pose = a;
     pose.position = a.position + (b.position - a.position) * t;
     // Normalised linear blend, along the shorter way round: steps are 20 ms apart.
     const float sign = (a.rotation.x * b.rotation.x + a.rotation.y * b.rotation.y + a.rotation.z * b.rotation.z +
@@ -157,7 +169,6 @@ GhostFrame GhostRun::poseAt(double seconds) const {
         pose.wheels[w].suspension = a.wheels[w].suspension + (b.wheels[w].suspension - a.wheels[w].suspension) * t;
         pose.wheels[w].spin = a.wheels[w].spin + (b.wheels[w].spin - a.wheels[w].spin) * t;
     }
-    return pose;
 }
 
 }  // namespace th

@@ -39,6 +39,8 @@ struct GhostRun {
     // The pose at `seconds` after the start, between the two frames around it (clamped to the
     // first and last frames).
     GhostFrame poseAt(double seconds) const;
+    // The same into `pose`, reusing its wheel list: no allocation once it has held a pose.
+    void poseAt(double seconds, GhostFrame& pose) const;
 };
 
 inline constexpr std::uint32_t kGhostVersion = 1;

@@ -62,7 +62,8 @@ void GhostPlayback::onUpdate() {
 }
 
 void GhostPlayback::place() {
-    const GhostFrame pose = ghost_->poseAt(ghostSeconds());
+    ghost_->poseAt(ghostSeconds(), pose_);
+    const GhostFrame& pose = pose_;
     object().transform().setPositionAndRotation(pose.position, pose.rotation);
     // Headless nothing draws the wheels, so they stay where they are (as the truck's do).
     if (!runtime().drawsFrames()) return;

@@ -48,6 +48,7 @@ class GhostPlayback : public Behaviour {
     void place();
     std::shared_ptr<const GhostRun> ghost_;
     std::vector<Vec3> suspensionTops_;  // of the ghost's truck, in the order of `wheels`
+    GhostFrame pose_;                   // this frame's pose, kept so that no frame allocates
     float startTime_ = 0;
 };
 
