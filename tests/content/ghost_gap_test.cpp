@@ -60,7 +60,7 @@ TEST(GhostGapTest, TheGapSaysHowFarAheadOrBehindTheGhostTheTruckIs) {
         const GhostRun run = routeGhost(c.waitSeconds, c.metresPerSecond);
         ghosts(fx).save(run);
         ghosts(fx).flush();
-        startLevel(fx, 1);
+        startLevelWithItsGhost(fx, 1);
         drive(fx, 8);
         ASSERT_TRUE(fx.active("Canvas/HUD/GhostGap")) << c.name;
         const auto& gap = *fx.get("Canvas/HUD").get<content::GhostGap>();
@@ -92,7 +92,7 @@ TEST(GhostGapTest, NoGhostOrTheSettingOffShowsNeitherGhostNorGap) {
         if (c.stored) ghosts(fx).save(routeGhost(0, 10));
         ghosts(fx).flush();
         fx.prefs().setInt(keys::GhostOff.name, c.ghostOff);
-        startLevel(fx, 1);
+        startLevelWithItsGhost(fx, 1);
         drive(fx, 1);
         EXPECT_EQ(fx.active("Ghost/Body"), c.shown) << c.name;
         EXPECT_EQ(fx.active("Canvas/HUD/GhostGap"), c.shown) << c.name;
@@ -110,7 +110,7 @@ TEST(GhostGapTest, TheGhostIsASeeThroughTruckThatCollidesWithNothing) {
     run.frames.assign(50, {parked.position + Vec3{0, 0.9f, 0}, Quat::euler(0, parked.yaw, 0), {}});
     ghosts(fx).save(run);
     ghosts(fx).flush();
-    startLevel(fx, 1);
+    startLevelWithItsGhost(fx, 1);
     fx.frames(3);
     SceneObject& ghost = fx.get("Ghost");
     EXPECT_TRUE(ghost.getAllInChildren<Collider>(true).empty());

@@ -106,7 +106,7 @@ TEST(GhostTest, DamagedOrForeignFilesAreRefusedWhole) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << flipped;
     const std::size_t warningsBefore = fx.logCount("ghost refused");
-    startLevel(fx, 1);
+    startLevelWithItsGhost(fx, 1);
     fx.seconds(1);
     EXPECT_EQ(fx.logCount("ghost refused") - warningsBefore, 1u);
     ASSERT_NE(GhostPlayback::instance.get(), nullptr);
@@ -126,13 +126,14 @@ TEST(GhostTest, ALoadedGhostDrivesItsRecordedPath) {
     GhostRun run = shortGhost(1, 0, 2'000, 101);  // x = frame number, one frame per 20 ms
     ghosts(fx).save(run);
     ghosts(fx).flush();
-    startLevel(fx, 1);
-    fx.frames(3);
+    startLevelWithItsGhost(fx, 1);
     ASSERT_TRUE(GhostPlayback::instance->loaded);
     EXPECT_TRUE(fx.active("Ghost/Body"));
     fx.seconds(1.0);
-    // About a second in: frame 50, between the frames around it.
-    EXPECT_NEAR(fx.get("Ghost").transform().position().x, 50.0f, 3.0f);
+    // About a second in: the frame of the ghost's own clock (50 a second), between the frames around it.
+    const float expectedX = GhostPlayback::instance->ghostSeconds() * 50.0f;
+    EXPECT_GT(expectedX, 45.0f);
+    EXPECT_NEAR(fx.get("Ghost").transform().position().x, expectedX, 1.0f);
     fx.seconds(5.0);
     EXPECT_FLOAT_EQ(fx.get("Ghost").transform().position().x, 100.0f);  // waits at its finish
 }

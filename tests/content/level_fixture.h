@@ -7,6 +7,7 @@
 #include "content/game_content.h"
 #include "content/scene_names.h"
 #include "engine/prefs_store.h"
+#include "level/ghost_store.h"
 #include "progress/keys.h"
 #include "support/game_fixture.h"
 
@@ -30,6 +31,14 @@ inline std::string levelScene(bool night) {
 inline void startLevel(GameFixture& fx, int level, bool night = false, int truck = 0) {
     storeChoice(fx, level, night, truck);
     fx.loadNow(levelScene(night));
+    fx.frames(1);
+}
+
+// As startLevel, then waits until the ghost store has read the level's ghost (on its worker) and
+// runs the frame that hands it over, so what follows sees the ghost, or its absence, for sure.
+inline void startLevelWithItsGhost(GameFixture& fx, int level) {
+    startLevel(fx, level);
+    if (GhostStore* store = fx.rt().services().find<GhostStore>()) store->flush();
     fx.frames(1);
 }
 

@@ -40,12 +40,7 @@ float GhostGap::secondsToReach(const std::vector<float>& framesAlong, float step
 }
 
 void GhostGap::onStart() {
-    const int level = prefs().getInt(keys::LevelID.name);
-    LevelController* lc = LevelController::instance.get();
-    if (!lc || level < 1 || std::size_t(level) > lc->Levelobj.size()) return;
-    SceneObject* content = lc->Levelobj[std::size_t(level - 1)].get();
-    SceneObject* route = content ? content->child("Route") : nullptr;
-    if (LevelRoute* r = route ? route->get<LevelRoute>() : nullptr) plan_ = r->plan();
+    plan_ = storedLevelPlan(prefs());
 }
 
 void GhostGap::onLateUpdate() {

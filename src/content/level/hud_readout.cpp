@@ -65,12 +65,7 @@ float HudReadout::distanceAlong(const LevelPlan& plan, Vec3 position, float near
 
 void HudReadout::onStart() {
     if (SceneObject* plate = fpsPlate.get()) plate->setActive(fpsDisplay && fpsDisplay->enabled());
-    const int level = prefs().getInt(keys::LevelID.name);
-    LevelController* lc = LevelController::instance.get();
-    if (!lc || level < 1 || std::size_t(level) > lc->Levelobj.size()) return;
-    SceneObject* content = lc->Levelobj[std::size_t(level - 1)].get();
-    SceneObject* route = content ? content->child("Route") : nullptr;
-    if (LevelRoute* r = route ? route->get<LevelRoute>() : nullptr) plan_ = r->plan();
+    plan_ = storedLevelPlan(prefs());
 }
 
 void HudReadout::onLateUpdate() {

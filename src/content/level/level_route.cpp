@@ -1,6 +1,10 @@
 // The route kept on a level object, and the autopilot's waypoints along it.
 #include "content/level/level_route.h"
 
+#include "engine/prefs_store.h"
+#include "level/level_controller.h"
+#include "progress/keys.h"
+
 namespace th::content {
 
 std::vector<Waypoint> autopilotRoute(const LevelPlan& level, bool skipRefuels, float stopSeconds) {
@@ -39,6 +43,16 @@ const LevelPlan* LevelRoute::plan() const {
 std::vector<Waypoint> LevelRoute::waypoints(bool skipRefuels, float stopSeconds) const {
     const LevelPlan* p = plan();
     return p ? autopilotRoute(*p, skipRefuels, stopSeconds) : std::vector<Waypoint>{};
+}
+
+const LevelPlan* storedLevelPlan(const PrefsStore& prefs) {
+    const int level = prefs.getInt(keys::LevelID.name);
+    LevelController* lc = LevelController::instance.get();
+    if (!lc || level < 1 || std::size_t(level) > lc->Levelobj.size()) return nullptr;
+    SceneObject* content = lc->Levelobj[std::size_t(level - 1)].get();
+    SceneObject* route = content ? content->child("Route") : nullptr;
+    const LevelRoute* r = route ? route->get<LevelRoute>() : nullptr;
+    return r ? r->plan() : nullptr;
 }
 
 }  // namespace th::content

@@ -15,6 +15,10 @@ namespace th::content {
 // skipRefuels (then it drives straight past them).
 std::vector<Waypoint> autopilotRoute(const LevelPlan& level, bool skipRefuels, float stopSeconds);
 
+// The plan of the level the scene plays (stored "LevelID", through the level controller's
+// level objects), or null when there is none.
+const LevelPlan* storedLevelPlan(const PrefsStore& prefs);
+
 class LevelRoute : public Behaviour {
     TH_BEHAVIOUR(LevelRoute)
 public:
