@@ -34,7 +34,11 @@ BENCHMARK(BM_ParseTerrainFile)->Unit(benchmark::kMicrosecond);
 // checked and decoded.
 void BM_LoadCachedGameTerrain(benchmark::State& state) {
     char name[] = "/tmp/trailhaul-terrain-bench-XXXXXX";
-    const std::string folder = ::mkdtemp(name) ? name : "/tmp";
+    if (!::mkdtemp(name)) {
+        state.SkipWithError("cannot make a temporary folder");
+        return;
+    }
+    const std::string folder = name;
     const std::string file = TRAILHAUL_SOURCE_DIR "/assets/terrain.json";
     th::loadTerrainCached(file, folder);
     for (auto _ : state) {

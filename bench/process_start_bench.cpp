@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,9 @@ struct Sandbox {
     fs::path root;
     Sandbox() {
         char name[] = "/tmp/trailhaul-process-bench-XXXXXX";
-        root = ::mkdtemp(name) ? fs::path(name) : fs::temp_directory_path();
+        // No fallback: the destructor removes the whole folder.
+        if (!::mkdtemp(name)) throw std::runtime_error("cannot make a temporary folder");
+        root = name;
         for (const char* dir : {"config", "data", "state", "cache", "runtime"}) fs::create_directories(root / dir);
         fs::permissions(root / "runtime", fs::perms::owner_all);
     }
