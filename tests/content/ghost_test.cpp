@@ -40,8 +40,6 @@ GhostRun shortGhost(int level, int truck, std::uint32_t runMillis, std::uint32_t
     return run;
 }
 
-GhostStore& ghosts(GameFixture& fx) { return *fx.rt().services().find<GhostStore>(); }
-
 TEST(GhostTest, AFinishedRunKeepsItsGhostAndOnlyAFasterRunReplacesIt) {
     GameFixture fx(gameContent());
     storeChoice(fx, 1);
@@ -160,7 +158,6 @@ TEST(GhostTest, AKillDuringTheWriteLeavesAWholeGhost) {
     const std::string source = dir.file("new.bytes");
     std::ofstream(source, std::ios::binary) << newBytes;
 
-    int sawOld = 0, sawNew = 0;
     for (int kill = 0; kill < 8; ++kill) {
         std::string program = TRAILHAUL_CHILD_ghost_writer_child;
         char* argv[] = {program.data(), const_cast<char*>(target.c_str()), const_cast<char*>(source.c_str()), nullptr};
@@ -182,9 +179,11 @@ TEST(GhostTest, AKillDuringTheWriteLeavesAWholeGhost) {
         std::string why;
         const std::optional<GhostRun> run = decodeGhost(readFile(target), &why);
         ASSERT_TRUE(run) << "after kill " << kill << ": " << why;
-        (run->frames.size() == 10 ? sawOld : sawNew)++;
+        // Exactly the old ghost or exactly the new one, never a mixture.
+        const bool old = run->frames.size() == 10 && run->runMillis == 60'000;
+        const bool fresh = run->frames.size() == kGhostMaxFrames / 4 && run->runMillis == 50'000;
+        EXPECT_TRUE(old || fresh) << "after kill " << kill << ": " << run->frames.size() << " frames";
     }
-    EXPECT_EQ(sawOld + sawNew, 8);
     // The killed writers' temporary files are swept by the next store on the folder.
     ASSERT_GT(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     GhostStore store(dir.path().string());
