@@ -20,8 +20,13 @@ bool WorldEdge::outside(Vec3 at) const {
 
 void WorldEdge::onFixedUpdate() {
     if (LevelController::runEnded()) return;
-    SceneObject* truck = runtime().findWithTag("Player");
-    if (!truck || !outside(truck->transform().position())) return;
+    SceneObject* truck = truck_.get();
+    if (!truck) {
+        truck = runtime().findWithTag("Player");
+        if (!truck) return;
+        truck_ = truck->ref();
+    }
+    if (!outside(truck->transform().position())) return;
     // The active level's fail areas are the ones alive now; any of them ends the run the same way.
     LevelfailTrigger* fail = runtime().findObjectOfType<LevelfailTrigger>();
     if (!fail) return;

@@ -22,6 +22,7 @@ class WorldEdge : public Behaviour {
 
    private:
     bool outside(Vec3 at) const;
+    ObjectRef truck_;  // the player's truck, found again only once it is gone (a respawn)
 };
 
 }  // namespace th

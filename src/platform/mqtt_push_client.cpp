@@ -33,8 +33,6 @@ bool splitBroker(const std::string& broker, std::string& host, int& port) {
 
 }  // namespace
 
-bool brokerIsLoopback(const std::string& host) { return isLoopbackHost(host); }
-
 MqttPushClient::MqttPushClient(MqttPushSettings settings, MainThreadQueue& mainThread,
                                std::shared_ptr<NotificationPresenter> presenter)
     : settings_(std::move(settings)), mainThread_(mainThread), presenter_(std::move(presenter)) {
@@ -109,7 +107,8 @@ void MqttPushClient::init(const std::string& appId, PushHandlers handlers) {
     mosquitto_username_pw_set(mosq_, appId.c_str(), nullptr);
     // Plain MQTT only on this machine; any other broker is reached over TLS with its
     // certificate checked against the system's CAs, so notifications cannot be forged on the way.
-    if (!brokerIsLoopback(host)) {
+    // Plain MQTT only to this machine (the web requests' loopback rule); elsewhere TLS.
+    if (!isLoopbackHost(host)) {
         if (mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS ||
             mosquitto_tls_opts_set(mosq_, 1, nullptr, nullptr) != MOSQ_ERR_SUCCESS) {
             Log::error("push: cannot set up TLS for broker " + settings_.broker);

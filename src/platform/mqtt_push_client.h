@@ -21,10 +21,6 @@ namespace th {
 
 class MainThreadQueue;
 
-// Whether the broker's host is this machine (the web requests' loopback rule, isLoopbackHost):
-// only there is plain MQTT used; elsewhere TLS.
-bool brokerIsLoopback(const std::string& host);
-
 struct MqttPushSettings {
     std::string broker;   // host:port; empty: the client never registers
     std::string apiUrl;   // the push API's address for posted requests

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/user_folders.h"
 #include "platform/spawn_program.h"
@@ -82,40 +83,6 @@ std::string descriptionText(std::string_view text) {
         else out += c;
     }
     return out;
-}
-
-// Written whole or not at all: a start killed while writing leaves at most a ".tmp" file, never
-// an empty or cut unit under the real name. The reason on failure.
-std::string writeUnitFile(const fs::path& path, const std::string& text) {
-    const std::string temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write " + temporary + ": " + std::strerror(errno);
-    std::size_t written = 0;
-    int error = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        written += std::size_t(n);
-    }
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temporary.c_str());
-        return "cannot write " + path.string() + ": " + std::strerror(error);
-    }
-    return {};
-}
-
-void syncFolder(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 constexpr std::string_view kUnitPrefix = "trailhaul-reminder-";
@@ -305,14 +272,14 @@ std::string SystemdReminders::install(const Job& job) {
     if (ec) return "cannot create " + dir.string() + ": " + ec.message();
     const fs::path timer = dir / (name + ".timer");
     const fs::path service = dir / (name + ".service");
-    // The service first: the timer names it.
-    std::string error = writeUnitFile(service, serviceText(job.reminder));
-    if (error.empty()) error = writeUnitFile(timer, timerText(job.reminder, job.dueUnixSeconds));
-    if (!error.empty()) {
+    // The service first: the timer names it. Each is written whole or not at all, so a start killed
+    // while writing leaves at most a temporary file (swept with the leftovers), never a cut unit.
+    std::string error;
+    if (!writeFileAtomically(service.string(), serviceText(job.reminder), &error) ||
+        !writeFileAtomically(timer.string(), timerText(job.reminder, job.dueUnixSeconds), &error)) {
         fs::remove(service, ec);
         return error;
     }
-    syncFolder(dir);
     int status = systemctl({"daemon-reload"});
     if (status == 0) status = systemctl({"enable", "--now", name + ".timer"});
     if (status == 0) {

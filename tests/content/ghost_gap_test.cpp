@@ -19,8 +19,6 @@
 namespace th::test {
 namespace {
 
-GhostStore& ghosts(GameFixture& fx) { return *fx.rt().services().find<GhostStore>(); }
-
 // A ghost of level 1, truck 0 that stands at the start for `waitSeconds`, then drives the route at
 // `metresPerSecond` to its end.
 GhostRun routeGhost(float waitSeconds, float metresPerSecond) {

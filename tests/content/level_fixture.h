@@ -34,6 +34,9 @@ inline void startLevel(GameFixture& fx, int level, bool night = false, int truck
     fx.frames(1);
 }
 
+// The game's ghost store.
+inline GhostStore& ghosts(GameFixture& fx) { return *fx.rt().services().find<GhostStore>(); }
+
 // As startLevel, then waits until the ghost store has read the level's ghost (on its worker) and
 // runs the frame that hands it over, so what follows sees the ghost, or its absence, for sure.
 inline void startLevelWithItsGhost(GameFixture& fx, int level) {

@@ -9,6 +9,7 @@
 #include "engine/describe.h"
 #include "platform/dialog_service.h"
 #include "platform/installed_packages.h"
+#include "engine/web_request.h"
 #include "platform/mqtt_push_client.h"
 #include "platform/operator_settings.h"
 #include "remote/app_checker.h"
@@ -154,11 +155,11 @@ TEST_F(PushTest, NotificationSentWhileClosedArrivesAtTheNextStart) {
 }
 
 TEST(MqttPushClient, PlainMqttOnlyOnThisMachine) {
-    for (const char* host : {"127.0.0.1", "127.0.1.1", "localhost", "::1"}) EXPECT_TRUE(brokerIsLoopback(host)) << host;
+    for (const char* host : {"127.0.0.1", "127.0.1.1", "localhost", "::1"}) EXPECT_TRUE(isLoopbackHost(host)) << host;
     // A name that merely starts like a loopback address is anywhere on the network.
     for (const char* host : {"push.example.com", "10.0.0.5", "128.0.0.1", "localhost.example.com", "127.example.net",
                              "127.0.0.1.example.net"})
-        EXPECT_FALSE(brokerIsLoopback(host)) << host;
+        EXPECT_FALSE(isLoopbackHost(host)) << host;
 }
 
 std::string nested(int depth) {
