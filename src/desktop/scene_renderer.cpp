@@ -491,7 +491,8 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     water_.set("uFarDistance", farDistance);
     water_.set("uToneMap", toneMapped ? 1 : 0);
     drawRuns([](const Item& item) { return item.surface == Surface::Water; }, &frustum);
-    setLit(mesh_);
+    // Back to the lit program for the see-through meshes: its uniforms are still this frame's.
+    mesh_.use();
     drawRuns([](const Item& item) { return item.transparent && item.surface != Surface::Water; }, &frustum);
 
     particles_.update(runtime, sprayGround_);
