@@ -184,10 +184,11 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
             const GpuMesh* gpu = nullptr;
             Mat4 model = world;
             if (r->shape == MeshShape::Heightfield) {
-                if (!r->heightfield || r->heightfield->samples < 2) continue;
-                gpu = &meshes_.ground(r->heightfield);
+                const auto& field = r->heightfield ? r->heightfield->data() : nullptr;
+                if (!field || field->samples < 2) continue;
+                gpu = &meshes_.ground(field);
                 model = trs(position + r->offset, {}, {1, 1, 1});
-                sprayGround_.field = r->heightfield;
+                sprayGround_.field = field;
                 sprayGround_.origin = position + r->offset;
             } else {
                 if (r->shape == MeshShape::Parts && !r->parts) continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,27 @@ struct HeightfieldData {
     std::vector<std::uint8_t> surfaces;  // same layout as heights
 };
 
+// A ground grid's data, worked out the first time something draws it: classing every sample of
+// a large terrain costs milliseconds that a headless run, which draws nothing, never spends.
+// Read on the main thread only, as every component is.
+class HeightfieldSource {
+public:
+    using Maker = std::function<std::shared_ptr<const HeightfieldData>()>;
+    explicit HeightfieldSource(Maker make) : make_(std::move(make)) {}
+
+    const std::shared_ptr<const HeightfieldData>& data() const {
+        if (make_) {
+            data_ = make_();
+            make_ = nullptr;
+        }
+        return data_;
+    }
+
+private:
+    mutable Maker make_;
+    mutable std::shared_ptr<const HeightfieldData> data_;
+};
+
 // Base of components that give an object's mesh its colour at run time (a truck's paint).
 class MaterialColor : public Component {
 public:
@@ -89,7 +111,7 @@ public:
     float spinDegreesPerSecond = 0;  // turns about local Y on scaled time (coins)
     bool castsShadow = true;
     bool detail = false;  // a prop: drawn only within the quality preset's prop distance
-    std::shared_ptr<const HeightfieldData> heightfield;  // for MeshShape::Heightfield
+    std::shared_ptr<const HeightfieldSource> heightfield;  // for MeshShape::Heightfield
     std::shared_ptr<const PartMesh> parts;  // for MeshShape::Parts (size scales it)
 };
 

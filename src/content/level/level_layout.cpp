@@ -113,14 +113,39 @@ private:
     std::vector<RoadLine> lines_;
 };
 
-// Distance from a point to a box's surface (0 inside).
-float distanceToBox(Vec3 p, const PlacedBox& box) {
-    const Vec3 local = Quat::euler(0, box.yaw, 0).inverse().rotate(p - box.center);
-    const float dx = std::max(std::fabs(local.x) - box.halfExtents.x, 0.0f);
-    const float dy = std::max(std::fabs(local.y) - box.halfExtents.y, 0.0f);
-    const float dz = std::max(std::fabs(local.z) - box.halfExtents.z, 0.0f);
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+// A box with the turn into its own frame worked out once, for asking many points' distances.
+class BoxFrame {
+public:
+    explicit BoxFrame(const PlacedBox& box)
+        : box_(box), toLocal_(Quat::euler(0, box.yaw, 0).inverse()),
+          footprintRadius_(std::sqrt(box.halfExtents.x * box.halfExtents.x + box.halfExtents.z * box.halfExtents.z)) {}
+
+    // Distance from a point to the box's surface (0 inside).
+    float distance(Vec3 p) const {
+        const Vec3 local = toLocal_.rotate(p - box_.center);
+        const float dx = std::max(std::fabs(local.x) - box_.halfExtents.x, 0.0f);
+        const float dy = std::max(std::fabs(local.y) - box_.halfExtents.y, 0.0f);
+        const float dz = std::max(std::fabs(local.z) - box_.halfExtents.z, 0.0f);
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+
+    // Whether the point's flat distance to the footprint is below `limit`. Points plainly
+    // further than that from the centre are turned away before the rotation; the margin keeps
+    // rounding from ever changing an answer.
+    bool flatWithin(Vec3 p, float limit) const {
+        const float dx = p.x - box_.center.x, dz = p.z - box_.center.z;
+        const float reach = limit + footprintRadius_ + 1.0f;
+        if (dx * dx + dz * dz > reach * reach) return false;
+        return distance({p.x, box_.center.y, p.z}) < limit;
+    }
+
+private:
+    const PlacedBox& box_;
+    Quat toLocal_;
+    float footprintRadius_;
+};
+
+float distanceToBox(Vec3 p, const PlacedBox& box) { return BoxFrame(box).distance(p); }
 
 // [x, y, z], each within [lo, hi].
 std::optional<Vec3> vec3(const Json& v, const std::string& where, Resolver& r, double lo, double hi) {
@@ -254,18 +279,12 @@ bool readLevel(const Json& value, const std::string& where, Resolver& r, const s
     return r.ok();
 }
 
-// Flat distance from a point to a box's footprint.
-float flatDistanceToBox(Vec3 p, const PlacedBox& box) {
-    Vec3 q = p;
-    q.y = box.center.y;
-    return distanceToBox(q, box);
-}
-
 // The name of a trigger that the route meets before it gets there, or empty.
 std::string metEarly(const LevelPlan& level) {
     auto early = [&](const PlacedBox& box, float along) {
+        const BoxFrame frame(box);
         for (std::size_t i = 0; i < level.road.size() && level.roadAlong[i] < along - kEarlierPassSkip; ++i)
-            if (flatDistanceToBox(level.road[i], box) < kEarlierPassClearance) return true;
+            if (frame.flatWithin(level.road[i], kEarlierPassClearance)) return true;
         return false;
     };
     for (const RefuelPlan& p : level.refuels)

@@ -155,7 +155,9 @@ void addPickupSparkles(SceneObject& levels) {
 }  // namespace
 
 void dressLevelScene(const LevelScene& scene) {
-    static const auto ground = groundData(*sharedTerrain());
+    // One source for every level scene of the process, so the data is worked out at most once.
+    static const auto ground =
+        std::make_shared<const HeightfieldSource>([] { return groundData(*sharedTerrain()); });
     const Terrain& terrain = *sharedTerrain();
     auto& field = scene.runtime.createObject("Ground").add<MeshRenderer>();
     field.shape = MeshShape::Heightfield;

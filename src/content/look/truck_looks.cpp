@@ -169,10 +169,11 @@ Template dressedTruck(const Template& truck, int truckNumber) {
     const auto& trucks = truckCatalog().trucks;
     if (truckNumber < 0 || truckNumber >= int(trucks.size())) return truck;
     const TruckModel model = trucks[std::size_t(truckNumber)];
-    const TruckMeshes meshes = truckMeshes(truckNumber, model);
-    return makeTemplate(truck->name, [truck, model, meshes](SceneObject& root) {
+    // The meshes are made when the first copy is built: a scene offers every truck, and a run
+    // that spawns one should not read the shape data or build the parts of the other nine.
+    return makeTemplate(truck->name, [truck, model, truckNumber](SceneObject& root) {
         truck->build(root);
-        dressTruck(root, model, meshes);
+        dressTruck(root, model, truckMeshes(truckNumber, model));
     });
 }
 
