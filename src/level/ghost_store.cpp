@@ -25,12 +25,16 @@ GhostStore::GhostStore(std::string folder) : folder_(std::move(folder)) {
 }
 
 GhostStore::~GhostStore() {
+    beginFinishing();
+    if (worker_.joinable()) worker_.join();
+}
+
+void GhostStore::beginFinishing() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
 }
 
 std::string GhostStore::folderBeside(const std::string& storePath) {

@@ -12,18 +12,21 @@
 #include <string>
 #include <thread>
 
+#include "engine/services.h"
 #include "level/ghost_file.h"
 
 namespace th {
 
 class MainThreadQueue;
 
-class GhostStore {
+class GhostStore : public FinishesInBackground {
    public:
     // `folder` "" keeps no ghosts (a store with no file): saves are dropped, loads find none.
     explicit GhostStore(std::string folder);
     // Finishes every queued save, so a quit never loses the ghost of the last run.
     ~GhostStore();
+    // The worker finishes the queued saves and stops, while the caller goes on.
+    void beginFinishing() override;
     GhostStore(const GhostStore&) = delete;
     GhostStore& operator=(const GhostStore&) = delete;
 

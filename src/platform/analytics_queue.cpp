@@ -51,6 +51,11 @@ AnalyticsQueue::AnalyticsQueue(AnalyticsQueueSettings settings, MainThreadQueue&
 }
 
 AnalyticsQueue::~AnalyticsQueue() {
+    beginFinishing();
+    worker_.join();
+}
+
+void AnalyticsQueue::beginFinishing() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -58,7 +63,6 @@ AnalyticsQueue::~AnalyticsQueue() {
     }
     aborting_ = true;
     wake_.notify_all();
-    worker_.join();
 }
 
 void AnalyticsQueue::enqueue(AnalyticsEvent event) {

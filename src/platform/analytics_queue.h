@@ -50,6 +50,9 @@ class AnalyticsQueue {
 public:
     AnalyticsQueue(AnalyticsQueueSettings settings, MainThreadQueue& mainThread);
     ~AnalyticsQueue();  // stores what was handed over, then stops; an upload in flight is abandoned
+    // The first half of the destructor: the worker stores what was handed over and stops, while
+    // the caller goes on. Events enqueued after it are not stored.
+    void beginFinishing();
     AnalyticsQueue(const AnalyticsQueue&) = delete;
     AnalyticsQueue& operator=(const AnalyticsQueue&) = delete;
 

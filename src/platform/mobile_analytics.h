@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/services.h"
 #include "platform/analytics_queue.h"
 
 namespace th {
@@ -43,9 +44,10 @@ public:
 };
 
 // Over a queue: available when the queue file opens; events recorded only while collecting.
-class QueuedMobileAnalytics : public MobileAnalytics {
+class QueuedMobileAnalytics : public MobileAnalytics, public FinishesInBackground {
 public:
     explicit QueuedMobileAnalytics(std::shared_ptr<AnalyticsQueue> queue) : queue_(std::move(queue)) {}
+    void beginFinishing() override { queue_->beginFinishing(); }
 
     void checkAndFixDependencies(std::function<void(DependencyStatus)> done) override;
     void setAnalyticsCollectionEnabled(bool enabled) override { collecting_ = enabled; }

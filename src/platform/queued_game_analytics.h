@@ -5,13 +5,15 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "engine/services.h"
 #include "platform/analytics_queue.h"
 #include "platform/game_analytics.h"
 
 namespace th {
 
-class QueuedGameAnalytics : public GameAnalytics {
+class QueuedGameAnalytics : public GameAnalytics, public FinishesInBackground {
 public:
+    void beginFinishing() override { queue_->beginFinishing(); }
     // userId: the id every ad event is reported under (the device's id in the game).
     QueuedGameAnalytics(std::shared_ptr<AnalyticsQueue> queue, std::string userId)
         : queue_(std::move(queue)), userId_(std::move(userId)) {}
