@@ -9,6 +9,7 @@
 #include "engine/collider.h"
 #include "engine/input.h"
 #include "engine/media.h"
+#include "engine/render.h"
 #include "kit/camera_switcher.h"
 #include "kit/horn.h"
 #include "kit/terrain.h"
@@ -100,6 +101,31 @@ TEST(LevelSceneTest, EveryLevelHasItsRouteCoinsPadsFailAreasAndFinish) {
             EXPECT_GE(distanceTo(*c, spawn), kSpawnReach) << c->object().path();
         }
     }
+}
+
+// The sparkle is render data the window draws; here only its count of bursts is read.
+TEST(LevelSceneTest, ACoinSparklesOnceEachTimeItIsTaken) {
+    GameFixture fx(gameContent());
+    startLevel(fx, 1);
+    auto* lc = fx.rt().findObjectOfType<LevelController>();
+    ASSERT_NE(lc, nullptr);
+    const auto coins = childrenOf(*lc->Levelobj[0].get(), "Coins");
+    ASSERT_GE(coins.size(), 2u);
+    auto bursts = [](SceneObject* coin) { return coin->get<ParticleBurst>()->bursts; };
+    Item* first = coins[0]->get<Item>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(coins[0]->get<ParticleBurst>(), nullptr);
+    fx.frames(2);
+    EXPECT_EQ(bursts(coins[0]), 0);
+    first->taken = true;
+    fx.frames(3);
+    EXPECT_EQ(bursts(coins[0]), 1);
+    EXPECT_EQ(bursts(coins[1]), 0);
+    first->taken = false;  // collectable again, as ReScore leaves it
+    fx.frames(1);
+    first->taken = true;
+    fx.frames(1);
+    EXPECT_EQ(bursts(coins[0]), 2);
 }
 
 TEST(LevelSceneTest, TrucksAreTheCatalogueInGarageOrderEachWithAnUntaggedCollector) {

@@ -6,6 +6,12 @@
 #include <vector>
 
 #include "engine/describe.h"
+#include "engine/handle.h"
+
+namespace th {
+class Item;
+class ParticleBurst;
+}  // namespace th
 
 namespace th::content::look {
 
@@ -17,7 +23,13 @@ public:
     void onUpdate() override;
 
 private:
-    std::vector<bool> taken_;  // per child, as seen at the last update
+    struct Watched {
+        const SceneObject* object = nullptr;  // the child these were found on
+        Ref<Item> item;
+        Ref<ParticleBurst> burst;
+        bool taken = false;  // as seen at the last update
+    };
+    std::vector<Watched> watched_;  // per child
 };
 
 }  // namespace th::content::look
