@@ -156,8 +156,10 @@ TEST(StoreTrouble, NoFileHandlesLeftLeavesTheStoreInPlaceForTheNextStart) {
     ChildLimits limits;
     limits.openFiles = 5;  // ulimit -n 5: the store's main file and log fit, its index does not
     // UBSan checks a pointer by writing it to a pipe of its own; with no descriptors left that
-    // fails and it reports a bad object where there is none. Report, but do not stop.
-    limits.environment = {"UBSAN_OPTIONS=halt_on_error=0"};
+    // fails and it reports a bad object where there is none. Report, but do not stop. The leak
+    // check at exit reads the process's maps and threads through /proc; starved of descriptors
+    // it misses the roots it cannot read and, now and then, reports a leak and exits with 1.
+    limits.environment = {"UBSAN_OPTIONS=halt_on_error=0", "ASAN_OPTIONS=detect_leaks=0"};
     const ProgramRunWithErrors starved = runGame(dir, store, limits);
     EXPECT_EQ(starved.status, kStoreNotSaved) << starved.output << starved.errors;
     EXPECT_NE(starved.errors.find("[error] prefs store: cannot use " + store), std::string::npos) << starved.errors;
@@ -177,7 +179,7 @@ TEST(StoreTrouble, AtTheDescriptorLimitTheGameEndsWithAResult) {
     const std::string store = dir.file("prefs.sqlite");
     ChildLimits limits;
     limits.openFiles = 6;
-    limits.environment = {"UBSAN_OPTIONS=halt_on_error=0"};
+    limits.environment = {"UBSAN_OPTIONS=halt_on_error=0", "ASAN_OPTIONS=detect_leaks=0"};
     const ProgramRunWithErrors starved = runGame(dir, store, limits);
     EXPECT_TRUE(starved.status == 1 || starved.status == kStoreNotSaved) << starved.status << starved.errors;
     EXPECT_NE(starved.output.find("result: "), std::string::npos) << starved.output;
