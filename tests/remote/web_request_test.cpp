@@ -19,7 +19,6 @@
 #include "engine/runtime.h"
 #include "engine/web_request.h"
 #include "platform/blocking_http_post.h"
-#include "platform/curl_global.h"
 #include "remote/dev_server.h"
 #include "support/game_fixture.h"
 
@@ -140,7 +139,6 @@ TEST_F(WebRequestTest, TinyTimeOutStillEndsAStalledRequest) {
 
 // The same rule for the posts the queues send from their own threads, and their address rule.
 TEST_F(WebRequestTest, BlockingPostSaturatesItsTimeOutAndKeepsTheAddressRule) {
-    ensureCurlGlobalInit();
     std::atomic<bool> abort{false};
     // A safety net only: should the time-out be off, the post ends here instead of hanging.
     std::thread safety([&] {
