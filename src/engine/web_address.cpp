@@ -69,9 +69,9 @@ std::string webAddressRefusal(const std::string& url) {
     const std::string scheme = lower(url.substr(0, mark));
     const std::string rest = url.substr(mark + 3);
     const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (scheme != "http" && scheme != "https") return "refused: scheme " + scheme + " is not http(s)";
     if (authority.empty() || authority.back() == '@') return "refused: not a valid address";
     if (scheme == "https") return {};
-    if (scheme != "http") return "refused: scheme " + scheme + " is not http(s)";
     if (!isLoopbackHost(strictHttpHost(authority))) return "refused: plain http is allowed only to loopback addresses";
     return {};
 }

@@ -139,7 +139,7 @@ MqttSessionEvents MqttPushClient::sessionEvents() {
 void MqttPushClient::runNetwork(bool verbose) {
     const OnlineApi* online = loadOnlineModule();
     if (!online) {
-        post([] { Log::error("push: the device is not registered: online services are off"); });
+        post([] { Log::warning("push: the device is not registered: online services are off"); });
         return;
     }
     std::string error;
