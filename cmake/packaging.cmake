@@ -29,6 +29,10 @@ target_compile_definitions(trailhaul_content PRIVATE
 install(TARGETS trailhaul trailhaul-console trailhaul-devserver trailhaul-lint
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS trailhaul-window RUNTIME DESTINATION ${trailhaul_window_dir})
+# The online module beside it: every program opens it from libexec/trailhaul (bin/../libexec for
+# the commands). dpkg-shlibdeps reads it like the programs, so libcurl, libmosquitto and libnotify
+# stay in the package's Depends although no program links them.
+install(TARGETS trailhaul-online LIBRARY DESTINATION ${trailhaul_window_dir})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${trailhaul_data_dir}/assets)
 
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)

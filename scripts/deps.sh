@@ -6,10 +6,10 @@ trailhaul_packages=(
   libcurl4-openssl-dev ca-certificates  # web requests (remote data, backend, pictures)
   libcpp-httplib-dev  # the dev server
   libstb-dev  # picture decoding
-  libsystemd-dev  # the device id, derived from the machine id per application
+  libsystemd-dev  # tests: the device id is compared with libsystemd's machine-id derivation
   # asset-file fuzz targets (libFuzzer) and the ThreadSanitizer runtime for the threaded tests
   clang-14 libclang-rt-14-dev libtsan2
-  # engagement services: SMTP/HTTP client, MQTT push client, desktop notifications
+  # engagement services (the online module): SMTP/HTTP client, MQTT push client, desktop notifications
   libmosquitto-dev libnotify-dev libnotify-bin
   # engagement test peers: SMTP server, MQTT broker, test certificates, a desktop notification server
   python3-aiosmtpd mosquitto openssl dbus-daemon python3-dbus python3-gi

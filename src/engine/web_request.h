@@ -1,5 +1,6 @@
-// Web requests: HTTP(S) on libcurl, run by one worker thread with a multi handle and completed on
+// Web requests: HTTP(S) run by the online module's transport on its worker thread and completed on
 // the main thread, so a routine can wait for one across frames and no frame waits on the network.
+// The module is loaded by the first request that leaves the process, on a thread of its own.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "engine/routine.h"
+#include "engine/web_address.h"
 
 namespace th {
 
@@ -61,15 +63,6 @@ private:
     std::function<void(const WebRequest&)> onDone_;
 };
 
-// Whether the address may be fetched or posted to: https anywhere, plain http only to a loopback
-// host (the dev server). Returns the reason when not. Every client of the game that speaks HTTP
-// (web requests, the push API, the analytics upload) goes by this one rule.
-std::string webAddressRefusal(const std::string& url);
-// localhost, ::1, or 127.0.0.0/8 written as four decimal parts (not a name such as 127.example.net).
-bool isLoopbackHost(const std::string& host);
-// Scheme, host and port of two addresses are the same (the port from the scheme when not written).
-bool sameOrigin(const std::string& a, const std::string& b);
-
 class WebClient {
 public:
     explicit WebClient(MainThreadQueue& mainThread);
@@ -97,13 +90,13 @@ public:
     std::size_t inFlight() const;
 
 private:
-    struct Worker;
+    struct Link;
     void start(const std::shared_ptr<WebRequest>& request, const std::string& url, bool post, std::string body,
                std::string contentType, WebBodyLimit limit);
 
     MainThreadQueue& mainThread_;
     WebTimeouts timeouts_;
-    std::unique_ptr<Worker> worker_;
+    std::unique_ptr<Link> link_;
 };
 
 }  // namespace th

@@ -1,9 +1,8 @@
 #include "platform/analytics_formats.h"
 
-#include <curl/curl.h>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/online_module.h"
 #include "platform/analytics_queue.h"
 
 namespace th {
@@ -55,18 +54,9 @@ std::string analyticsTableRefusal(const std::string& table) {
 }
 
 std::string clickHouseInsertUrl(const std::string& url, const std::string& table) {
-    CURLU* parsed = curl_url();
-    std::string result;
-    const std::string query = "query=INSERT INTO " + table + " FORMAT JSONEachRow";
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(parsed, CURLUPART_QUERY, query.c_str(), CURLU_APPENDQUERY | CURLU_URLENCODE) ==
-            CURLUE_OK) {
-        char* text = nullptr;
-        if (curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK) result = text;
-        curl_free(text);
-    }
-    curl_url_cleanup(parsed);
-    return result;
+    // libcurl's URL parser and encoder, so the address posted to is the one its transfer reads.
+    const OnlineApi* online = loadOnlineModule();
+    return online ? online->clickHouseInsertUrl(url, table) : std::string();
 }
 
 std::optional<std::string> analyticsLine(AnalyticsFormat format, const AnalyticsEvent& event,

@@ -20,7 +20,7 @@ std::string analyticsTableRefusal(const std::string& table);
 
 // The ClickHouse address for one insert: url with `query=INSERT INTO table FORMAT JSONEachRow`
 // added to its query string. The table has passed analyticsTableRefusal; empty when url does not
-// parse.
+// parse or the online module is missing. Loads the module: worker threads only.
 std::string clickHouseInsertUrl(const std::string& url, const std::string& table);
 
 // What a line carries beside the event itself.

@@ -4,12 +4,12 @@
 
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
+#include "engine/online_module.h"
 #include "engine/outside_input.h"
-#include "engine/web_request.h"
+#include "engine/web_address.h"
 #include "platform/analytics_formats.h"
 #include "platform/analytics_queue_file.h"
 #include "platform/blocking_http_post.h"
-#include "platform/curl_global.h"
 
 namespace th {
 
@@ -33,7 +33,9 @@ std::string uploadRefusal(const AnalyticsQueueSettings& settings, std::string& u
     if (std::string refusal = analyticsTableRefusal(settings.table); !refusal.empty())
         return "analyticsTable " + outside::escapeForLog(settings.table) + " refused: " + refusal;
     url = clickHouseInsertUrl(settings.uploadUrl, settings.table);
-    return url.empty() ? "address refused: not a valid address" : "";
+    if (!url.empty()) return {};
+    if (std::string off = onlineModuleFailure(); !off.empty()) return "online services are off: " + off;
+    return "address refused: not a valid address";
 }
 
 }  // namespace
@@ -46,7 +48,6 @@ std::string analyticsQueuePath(const std::string& storePath, const std::string& 
 
 AnalyticsQueue::AnalyticsQueue(AnalyticsQueueSettings settings, MainThreadQueue& mainThread)
     : settings_(std::move(settings)), mainThread_(mainThread) {
-    ensureCurlGlobalInit();
     worker_ = std::thread([this] { run(); });
 }
 

@@ -14,7 +14,8 @@ struct BlockingPostReply {
     std::string answer;  // the answer body, kept only when asked for (up to outside::kMaxAnswerKeptBytes)
 };
 
-// The caller has set up libcurl (ensureCurlGlobalInit). An address that webAddressRefusal refuses
+// Runs on the online module (loaded here on first use: never call it on the main thread). Without
+// the module the reply's error says so. An address that webAddressRefusal refuses
 // (plain http to anything but loopback) is not contacted: the reply's error is the reason. The
 // time-out is converted with saturation (outside::timeoutMilliseconds); no redirect is followed.
 // A user that is not empty logs in with HTTP basic authentication (the password is never logged).

@@ -1,7 +1,5 @@
 #include "platform/mqtt_push_client.h"
 
-#include <mosquitto.h>
-
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -9,9 +7,9 @@
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/outside_input.h"
-#include "engine/web_request.h"
+#include "engine/online_module.h"
+#include "engine/web_address.h"
 #include "platform/blocking_http_post.h"
-#include "platform/curl_global.h"
 
 namespace th {
 
@@ -36,9 +34,6 @@ bool splitBroker(const std::string& broker, std::string& host, int& port) {
 MqttPushClient::MqttPushClient(MqttPushSettings settings, MainThreadQueue& mainThread,
                                std::shared_ptr<NotificationPresenter> presenter)
     : settings_(std::move(settings)), mainThread_(mainThread), presenter_(std::move(presenter)) {
-    ensureCurlGlobalInit();
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
     poster_ = std::thread([this] { runPosts(); });
 }
 
@@ -55,11 +50,8 @@ MqttPushClient::~MqttPushClient() {
         networkWake_.notify_all();
         network_.join();
     }
-    if (mosq_) {
-        // Only this thread uses the client now, so the DISCONNECT is written at once.
-        mosquitto_disconnect(mosq_);
-        mosquitto_destroy(mosq_);
-    }
+    // Only this thread uses the client now, so the DISCONNECT is written at once.
+    session_.reset();
     {
         std::lock_guard lock(requestMutex_);
         stopping_ = true;
@@ -80,12 +72,16 @@ void MqttPushClient::init(const std::string& appId, PushHandlers handlers) {
     appId_ = appId;
     if (!permissionReported_ && presenter_) {
         permissionReported_ = true;
-        const bool allowed = presenter_->available();
-        post([this, allowed] {
-            if (handlers_.permission) handlers_.permission({"NotDetermined", allowed ? "Authorized" : "Denied"});
-        });
+        // Asked on the poster thread: a desktop presenter may first have to load its library.
+        {
+            std::lock_guard lock(requestMutex_);
+            Request ask;
+            ask.askPermission = true;
+            requests_.push_back(std::move(ask));
+        }
+        requestWake_.notify_one();
     }
-    if (mosq_) return;  // a repeated start-up keeps the one connection
+    if (network_.joinable()) return;  // a repeated start-up keeps the one connection
     std::string host;
     int port = 0;
     if (settings_.broker.empty()) {
@@ -98,36 +94,66 @@ void MqttPushClient::init(const std::string& appId, PushHandlers handlers) {
     }
     // A fixed client id and no clean session: the broker keeps the subscription and what is sent
     // while the game is closed.
-    const std::string clientId = "trailhaul-" + settings_.userId;
-    mosq_ = mosquitto_new(clientId.c_str(), false, this);
-    if (!mosq_) {
-        Log::error("push: cannot create the MQTT client");
-        return;
-    }
-    mosquitto_username_pw_set(mosq_, appId.c_str(), nullptr);
-    // Plain MQTT only on this machine; any other broker is reached over TLS with its
-    // certificate checked against the system's CAs, so notifications cannot be forged on the way.
-    // Plain MQTT only to this machine (the web requests' loopback rule); elsewhere TLS.
-    if (!isLoopbackHost(host)) {
-        if (mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS ||
-            mosquitto_tls_opts_set(mosq_, 1, nullptr, nullptr) != MOSQ_ERR_SUCCESS) {
-            Log::error("push: cannot set up TLS for broker " + settings_.broker);
-            return;
-        }
-    }
-    mosquitto_connect_callback_set(mosq_, &MqttPushClient::onConnect);
-    mosquitto_subscribe_callback_set(mosq_, &MqttPushClient::onSubscribe);
-    mosquitto_message_callback_set(mosq_, &MqttPushClient::onMessage);
-    mosquitto_disconnect_callback_set(mosq_, &MqttPushClient::onDisconnect);
-    token_ = clientId;
-    const int rc = mosquitto_connect_async(mosq_, host.c_str(), port, 60);
-    if (verbose_) Log::info("push: connecting to " + settings_.broker + " as " + clientId);
-    if (rc != MOSQ_ERR_SUCCESS) Log::warning(std::string("push: connect: ") + mosquitto_strerror(rc) + "; retrying");
-    // From here on only the network thread uses mosq_, until the destructor has joined it.
-    network_ = std::thread([this] { runNetwork(); });
+    sessionSettings_.clientId = "trailhaul-" + settings_.userId;
+    sessionSettings_.username = appId;
+    sessionSettings_.host = host;
+    sessionSettings_.port = port;
+    // Plain MQTT only to this machine (the web requests' loopback rule); any other broker is
+    // reached over TLS with its certificate checked against the system's CAs, so notifications
+    // cannot be forged on the way.
+    sessionSettings_.tls = !isLoopbackHost(host);
+    sessionSettings_.keepAliveSeconds = 60;
+    token_ = sessionSettings_.clientId;
+    // The network thread loads the online module, makes the client and runs its loop.
+    network_ = std::thread([this, verbose = verbose_] { runNetwork(verbose); });
 }
 
-void MqttPushClient::runNetwork() {
+MqttSessionEvents MqttPushClient::sessionEvents() {
+    MqttSessionEvents events;
+    events.connected = [this](int code, const std::string& reason) {
+        if (code != 0) {
+            post([reason] { Log::warning("push: broker refused: " + reason); });
+            return;
+        }
+        connected_ = true;
+        session_->subscribe(topic(), 1);
+    };
+    events.subscribed = [this](bool ok) {
+        post([this, ok] {
+            if (!ok) {
+                Log::warning("push: subscription refused by the broker");
+                return;
+            }
+            const bool changed = !registered_;
+            registered_ = true;
+            if (changed && handlers_.subscription) handlers_.subscription({settings_.userId, true});
+        });
+    };
+    events.message = [this](std::string_view payload) { onMessage(payload); };
+    events.disconnected = [this](int code, const std::string& reason) {
+        if (code != 0) post([reason] { Log::warning("push: connection lost: " + reason); });
+    };
+    return events;
+}
+
+void MqttPushClient::runNetwork(bool verbose) {
+    const OnlineApi* online = loadOnlineModule();
+    if (!online) {
+        post([] { Log::warning("push: the device is not registered: online services are off"); });
+        return;
+    }
+    std::string error;
+    session_ = online->openMqttSession(sessionSettings_, sessionEvents(), error);
+    if (!session_) {
+        post([error] { Log::error("push: " + error); });
+        return;
+    }
+    const std::string refused = session_->connect();
+    const std::string broker = settings_.broker, clientId = sessionSettings_.clientId;
+    post([verbose, refused, broker, clientId] {
+        if (verbose) Log::info("push: connecting to " + broker + " as " + clientId);
+        if (!refused.empty()) Log::warning("push: connect: " + refused + "; retrying");
+    });
     int delaySeconds = 1;
     while (true) {
         {
@@ -135,7 +161,7 @@ void MqttPushClient::runNetwork() {
             if (networkStopping_) return;
         }
         // At most 100 ms in the library's select, so a stop is seen soon.
-        if (mosquitto_loop(mosq_, 100, 1) == MOSQ_ERR_SUCCESS) continue;
+        if (session_->loop(100)) continue;
         // No connection (lost, refused or never made): try again after 1 s, doubling up to 30 s,
         // from 1 s again once the broker has accepted a connection.
         if (connected_.exchange(false)) delaySeconds = 1;
@@ -145,58 +171,26 @@ void MqttPushClient::runNetwork() {
                 return;
         }
         delaySeconds = std::min(delaySeconds * 2, 30);
-        mosquitto_reconnect_async(mosq_);
+        session_->reconnect();
     }
-}
-
-void MqttPushClient::onConnect(mosquitto* m, void* self, int rc) {
-    auto* client = static_cast<MqttPushClient*>(self);
-    if (rc != 0) {
-        client->post([rc] { Log::warning(std::string("push: broker refused: ") + mosquitto_connack_string(rc)); });
-        return;
-    }
-    client->connected_ = true;
-    const std::string topic = client->topic();
-    mosquitto_subscribe(m, nullptr, topic.c_str(), 1);
-}
-
-void MqttPushClient::onSubscribe(mosquitto*, void* self, int, int count, const int* granted) {
-    auto* client = static_cast<MqttPushClient*>(self);
-    const bool ok = count > 0 && granted[0] <= 2;
-    client->post([client, ok] {
-        if (!ok) {
-            Log::warning("push: subscription refused by the broker");
-            return;
-        }
-        const bool changed = !client->registered_;
-        client->registered_ = true;
-        if (changed && client->handlers_.subscription)
-            client->handlers_.subscription({client->settings_.userId, true});
-    });
-}
-
-void MqttPushClient::onDisconnect(mosquitto*, void* self, int rc) {
-    auto* client = static_cast<MqttPushClient*>(self);
-    if (rc != 0) client->post([rc] { Log::warning(std::string("push: connection lost: ") + mosquitto_strerror(rc)); });
 }
 
 // Runs on the network thread: the message is checked and parsed here, and only the notification
 // (or one line saying why there is none) goes to the main thread, so no frame parses pushed bytes.
-void MqttPushClient::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
-    auto* client = static_cast<MqttPushClient*>(self);
-    const auto size = std::size_t(std::max(0, message->payloadlen));
+void MqttPushClient::onMessage(std::string_view payload) {
+    const std::size_t size = payload.size();
     std::string why;
     std::optional<PushNotification> notification;
     if (size > outside::kMaxPushMessageBytes)
         why = "larger than " + std::to_string(outside::kMaxPushMessageBytes) + " bytes (" + std::to_string(size) + ")";
     else
-        notification = parsePushMessage(std::string(static_cast<const char*>(message->payload), size), &why);
+        notification = parsePushMessage(std::string(payload), &why);
     if (!notification) {
-        client->post([why = std::move(why)] { Log::warning("push: a message that is not a notification was ignored: " + why); });
+        post([why = std::move(why)] { Log::warning("push: a message that is not a notification was ignored: " + why); });
         return;
     }
     notification->actionId.reset();  // arriving is not opening
-    client->post([client, n = std::move(*notification)] { client->deliverReceived(n); });
+    post([this, n = std::move(*notification)] { deliverReceived(n); });
 }
 
 void MqttPushClient::deliverReceived(const PushNotification& notification) {
@@ -225,7 +219,7 @@ void MqttPushClient::postNotification(const std::string& requestJson, std::funct
                                       std::function<void(const std::string&)> failure) {
     {
         std::lock_guard lock(requestMutex_);
-        requests_.push_back({requestJson, std::move(success), std::move(failure)});
+        requests_.push_back({false, requestJson, std::move(success), std::move(failure)});
     }
     requestWake_.notify_one();
 }
@@ -239,6 +233,13 @@ void MqttPushClient::runPosts() {
             if (stopping_) return;
             request = std::move(requests_.front());
             requests_.pop_front();
+        }
+        if (request.askPermission) {
+            const bool allowed = presenter_->available();
+            post([this, allowed] {
+                if (handlers_.permission) handlers_.permission({"NotDetermined", allowed ? "Authorized" : "Denied"});
+            });
+            continue;
         }
         std::string answer, error;
         if (settings_.apiUrl.empty()) {

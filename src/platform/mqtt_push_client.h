@@ -1,4 +1,4 @@
-// Push over MQTT (libmosquitto): a persistent session subscribed at QoS 1 to this device's topic,
+// Push over MQTT (libmosquitto, in the online module, loaded on the network thread): a persistent session subscribed at QoS 1 to this device's topic,
 // so notifications sent while the game was closed arrive at the next start. Test notifications
 // and other requests go to the push API over HTTP from a worker thread.
 #pragma once
@@ -11,11 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/mqtt_session.h"
 #include "platform/notification_presenter.h"
 #include "platform/push_client.h"
-
-struct mosquitto;
-struct mosquitto_message;
 
 namespace th {
 
@@ -48,13 +46,11 @@ public:
     std::string topic() const { return settings_.topicPrefix + settings_.userId; }
 
 private:
-    static void onConnect(mosquitto*, void* self, int rc);
-    static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
-    static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
-    static void onDisconnect(mosquitto*, void* self, int rc);
+    MqttSessionEvents sessionEvents();
+    void onMessage(std::string_view payload);
     void post(std::function<void()> task);
     void runPosts();
-    void runNetwork();
+    void runNetwork(bool verbose);
 
     const MqttPushSettings settings_;
     MainThreadQueue& mainThread_;
@@ -68,7 +64,10 @@ private:
     bool registered_ = false;  // subscribed on the broker: the device has a push token
     std::string token_;
 
-    mosquitto* mosq_ = nullptr;
+    // Made on the network thread, which loads the online module first, and used only there until
+    // the destructor has joined it.
+    std::unique_ptr<MqttSession> session_;
+    MqttSessionSettings sessionSettings_;  // written by init before the network thread starts
     // The MQTT connection is driven by a thread of ours, not libmosquitto's own: stopping that
     // one on a connection that never came up means cancelling it, which can leave the library's
     // mutexes locked as the client is destroyed. Ours stops at the flag, within one loop pass.
@@ -82,6 +81,7 @@ private:
     bool closing_ = false;
 
     struct Request {
+        bool askPermission = false;  // asks the presenter (which may load the module), not the API
         std::string body;
         std::function<void(const std::string&)> success, failure;
     };

@@ -1,15 +1,10 @@
 #include "platform/smtp_mail_sender.h"
 
-#include <curl/curl.h>
-
-#include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstring>
 #include <ctime>
 
 #include "engine/main_thread_queue.h"
-#include "platform/curl_global.h"
+#include "engine/online_module.h"
 
 namespace th {
 
@@ -26,31 +21,10 @@ std::string rfc5322Date() {
     return text;
 }
 
-struct Upload {
-    const std::string* data;
-    std::size_t offset = 0;
-    const std::atomic<bool>* stopping;
-};
-
-std::size_t readPayload(char* buffer, std::size_t size, std::size_t count, void* user) {
-    auto* upload = static_cast<Upload*>(user);
-    const std::size_t room = size * count;
-    const std::size_t left = upload->data->size() - upload->offset;
-    const std::size_t n = left < room ? left : room;
-    std::memcpy(buffer, upload->data->data() + upload->offset, n);
-    upload->offset += n;
-    return n;
-}
-
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Upload*>(user)->stopping->load() ? 1 : 0;  // non-zero aborts the transfer
-}
-
 }  // namespace
 
 SmtpMailSender::SmtpMailSender(SmtpSettings settings, MainThreadQueue& mainThread)
     : settings_(std::move(settings)), mainThread_(mainThread) {
-    ensureCurlGlobalInit();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -115,51 +89,11 @@ std::string SmtpMailSender::formatMessage(const MailMessage& message) {
 MailOutcome SmtpMailSender::submit(const MailMessage& message) {
     if (settings_.host.empty()) return {false, "no SMTP host configured"};
     if (settings_.mailbox.empty()) return {false, "no feedback mailbox configured"};
-    CURL* curl = curl_easy_init();
-    if (!curl) return {false, "cannot create an SMTP client"};
-
-    const std::string payload = formatMessage(message);
-    Upload upload{&payload, 0, &aborting_};
-    const std::string url = "smtp://" + settings_.host + ":" + std::to_string(settings_.port) + "/localhost";
-    const std::string from = "<" + headerValue(message.from) + ">";
-    curl_slist* recipients = curl_slist_append(nullptr, ("<" + headerValue(message.to) + ">").c_str());
-    char errorText[CURL_ERROR_SIZE] = {0};
-    const double seconds = settings_.timeoutSeconds > 0 ? settings_.timeoutSeconds : 30;
-    const long timeoutMs = std::max(1L, std::lround(seconds * 1000));
-    const long replySeconds = std::max(1L, long(std::ceil(seconds)));  // this limit has whole seconds only
-
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    // STARTTLS or nothing: a server that does not offer it never sees the login.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings_.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings_.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERNAME, settings_.mailbox.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, settings_.password.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readPayload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(payload.size()));
-    // libcurl would otherwise wait for ever on a server that stops answering.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, replySeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    // Never CURLOPT_VERBOSE: its trace carries the AUTH line.
-
-    const CURLcode code = curl_easy_perform(curl);
-    curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
-    if (code == CURLE_OK) return {true, {}};
-    std::string why = "SMTP " + std::string(curl_easy_strerror(code));
-    if (errorText[0]) why += ": " + std::string(errorText);
-    return {false, why};
+    // The module is loaded here, on the worker, by the first mail there is to send.
+    const OnlineApi* online = loadOnlineModule();
+    if (!online) return {false, "online services are off: " + onlineModuleFailure()};
+    return online->submitMail(settings_, headerValue(message.from), headerValue(message.to), formatMessage(message),
+                              aborting_);
 }
 
 }  // namespace th

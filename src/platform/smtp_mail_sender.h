@@ -1,4 +1,4 @@
-// Mail submission over SMTP with libcurl on a worker thread: STARTTLS required before login,
+// Mail submission over SMTP on a worker thread (libcurl in the online module): STARTTLS required before login,
 // the server certificate checked, bounded waits, results handed to the main-thread queue.
 #pragma once
 

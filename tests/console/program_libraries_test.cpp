@@ -1,6 +1,7 @@
 // What each program asks the dynamic loader for (its dynamic section's NEEDED entries, read with
 // readelf): the console, the headless game and the operator tools need none of the desktop's
-// window, GL and audio libraries; only the window program does.
+// window, GL and audio libraries; only the window program does. None of the game's programs needs
+// the online services' libraries: the online module does, and they open it when a service needs it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,21 @@ bool isDesktopLibrary(const std::string& name) {
     return false;
 }
 
+// libcurl, libmosquitto, libnotify (with GLib) and libsystemd, with the TLS and other libraries
+// they bring.
+bool isOnlineLibrary(const std::string& name) {
+    for (const char* prefix : {"libcurl", "libmosquitto", "libnotify", "libsystemd", "libglib", "libgio", "libgobject",
+                               "libssl", "libcrypto", "libgnutls"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+bool needs(const std::vector<std::string>& needed, const char* prefix) {
+    for (const auto& library : needed)
+        if (library.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 std::filesystem::path builtProgram(const char* name) {
     return std::filesystem::path(TRAILHAUL_CONSOLE_BIN).parent_path() / name;
 }
@@ -43,6 +59,18 @@ TEST(ProgramLibrariesTest, HeadlessProgramsLinkNothingOfTheDesktop) {
         EXPECT_FALSE(needed.empty()) << program << ": no dynamic section read";
         for (const auto& library : needed) EXPECT_FALSE(isDesktopLibrary(library)) << program << " needs " << library;
     }
+}
+
+TEST(ProgramLibrariesTest, TheGamesProgramsLinkNoneOfTheOnlineLibraries) {
+    for (const char* program : {"trailhaul-console", "trailhaul", "trailhaul-window", "trailhaul-lint"}) {
+        const auto needed = neededLibraries(builtProgram(program));
+        EXPECT_FALSE(needed.empty()) << program << ": no dynamic section read";
+        for (const auto& library : needed) EXPECT_FALSE(isOnlineLibrary(library)) << program << " needs " << library;
+    }
+    const auto module = neededLibraries(builtProgram("trailhaul-online.so"));
+    for (const char* prefix : {"libcurl", "libmosquitto", "libnotify"})
+        EXPECT_TRUE(needs(module, prefix)) << "trailhaul-online.so does not need " << prefix;
+    for (const auto& library : module) EXPECT_FALSE(isDesktopLibrary(library)) << "the module needs " << library;
 }
 
 TEST(ProgramLibrariesTest, TheWindowProgramHasTheWindowSoundAndGl) {

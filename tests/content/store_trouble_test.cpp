@@ -171,9 +171,10 @@ TEST(StoreTrouble, NoFileHandlesLeftLeavesTheStoreInPlaceForTheNextStart) {
     EXPECT_TRUE(movedAside(dir.path()).empty());
 }
 
-// One descriptor more than the store needs: the desktop notifications cannot have their GLib loop.
-// GLib would end the process with a trap (GLib-ERROR "Creating pipes for GWakeup", status 133);
-// the game leaves the notifications off with a line and ends as a run does, with its result line.
+// One descriptor more than the store needs: the game ends as a run does, with its result line, and
+// GLib never ends it with a trap (GLib-ERROR "Creating pipes for GWakeup", status 133). An offline
+// run does not open the notification library at all; where it is opened to show a notification,
+// the presenter leaves the notifications off with a line when descriptors are this short.
 TEST(StoreTrouble, AtTheDescriptorLimitTheGameEndsWithAResult) {
     TempDir dir;
     const std::string store = dir.file("prefs.sqlite");
@@ -184,7 +185,6 @@ TEST(StoreTrouble, AtTheDescriptorLimitTheGameEndsWithAResult) {
     EXPECT_TRUE(starved.status == 1 || starved.status == kStoreNotSaved) << starved.status << starved.errors;
     EXPECT_NE(starved.output.find("result: "), std::string::npos) << starved.output;
     EXPECT_EQ(starved.errors.find("GLib-ERROR"), std::string::npos) << starved.errors;
-    EXPECT_NE(starved.errors.find("desktop notifications are off this run"), std::string::npos) << starved.errors;
 }
 
 // Without --verbose the store's error lines still reach standard error, and `quit` says how many

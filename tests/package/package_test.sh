@@ -16,15 +16,17 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.lo
 deb=$(ls "$work"/out/trailhaul_*.deb)
 echo "built $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 
-# The package's dependencies come from dpkg-shlibdeps: the libraries the programs really link.
+# The package's dependencies come from dpkg-shlibdeps: the libraries the programs and the online
+# module really link.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsqlite3 libbullet libcurl; do
+for library in libsqlite3 libbullet libcurl4 libmosquitto1 libnotify4; do
     [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for path in usr/bin/trailhaul usr/libexec/trailhaul/trailhaul-window usr/bin/trailhaul-console usr/bin/trailhaul-devserver usr/bin/trailhaul-lint \
+for path in usr/bin/trailhaul usr/libexec/trailhaul/trailhaul-window usr/libexec/trailhaul/trailhaul-online.so \
+    usr/bin/trailhaul-console usr/bin/trailhaul-devserver usr/bin/trailhaul-lint \
     usr/share/trailhaul/assets/terrain.json usr/share/applications/net.trailhaul.Trailhaul.desktop \
     usr/share/metainfo/net.trailhaul.Trailhaul.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/net.trailhaul.Trailhaul.svg \
@@ -53,6 +55,18 @@ grep -qF "data files from $root/usr/share/trailhaul/assets" "$work/game.err" \
     "$root/usr/libexec/trailhaul/trailhaul-window" --headless --verbose >/dev/null 2>"$work/window.err") || true
 grep -qF "data files from $root/usr/share/trailhaul/assets" "$work/window.err" \
     || { cat "$work/window.err" >&2; fail "the window program did not read the installed data files"; }
+
+# Configured for a backend, the unpacked game opens its online module from libexec (the backend is
+# not there: the login fails, the game plays on).
+echo '{"backendUrl": "http://127.0.0.1:9"}' >"$work/online.json"
+(cd "$work/elsewhere" && env -i PATH=/usr/bin:/bin HOME="$work/home" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    "$root/usr/bin/trailhaul" --headless --verbose --settings "$work/online.json" >/dev/null 2>"$work/online.err") \
+    || { cat "$work/online.err" >&2; fail "the configured game exited with status $?"; }
+grep -qF "Backend login failed" "$work/online.err" \
+    || { cat "$work/online.err" >&2; fail "the configured game did not try its backend"; }
+! grep -qF "Online services are off" "$work/online.err" \
+    || { cat "$work/online.err" >&2; fail "the installed game did not find its online module"; }
 
 desktop-file-validate "$root/usr/share/applications/net.trailhaul.Trailhaul.desktop" \
     || fail "desktop-file-validate refused the entry"

@@ -15,11 +15,11 @@
 
 #include <vector>
 
+#include "engine/online_module.h"
 #include "engine/picture_download.h"
 #include "engine/runtime.h"
 #include "engine/web_request.h"
 #include "platform/blocking_http_post.h"
-#include "platform/curl_global.h"
 #include "remote/dev_server.h"
 #include "support/game_fixture.h"
 
@@ -140,7 +140,6 @@ TEST_F(WebRequestTest, TinyTimeOutStillEndsAStalledRequest) {
 
 // The same rule for the posts the queues send from their own threads, and their address rule.
 TEST_F(WebRequestTest, BlockingPostSaturatesItsTimeOutAndKeepsTheAddressRule) {
-    ensureCurlGlobalInit();
     std::atomic<bool> abort{false};
     // A safety net only: should the time-out be off, the post ends here instead of hanging.
     std::thread safety([&] {
@@ -177,6 +176,31 @@ TEST_F(WebRequestTest, PostFollowsRedirectsOnlyWithinItsOrigin) {
     // A GET keeps following redirects (hosted scripts answer through one), to https only.
     const auto get = wait(runtime.web().get(server.url("/missing?location=" + other.url("/x"))));
     EXPECT_TRUE(get->transportError()) << "plain http is no redirect target";
+}
+
+// The address rule is read twice: at once on the caller's thread without libcurl, and by the online
+// module with libcurl's parser right before the transfer. The two agree on what is allowed; an
+// address either refuses is never contacted.
+TEST(WebAddressRule, BothReadingsAllowAndRefuseTheSameAddresses) {
+    const OnlineApi* online = loadOnlineModule();
+    ASSERT_NE(online, nullptr) << onlineModuleFailure();
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"https://example.org/game.json", true}, Case{"HTTPS://Example.org:8443/a?b=c#d", true},
+                          Case{"http://127.0.0.1:8080/doc.json", true}, Case{"http://localhost/x", true},
+                          Case{"http://[::1]:9000/", true}, Case{"http://user:pw@127.0.0.1/", true},
+                          Case{"HTTP://127.0.0.1", true}, Case{"http://example.org/", false},
+                          Case{"http://127.example.net/", false}, Case{"http://127.0.0.1.example.net/", false},
+                          Case{"http://127.0.0.1@example.org/", false}, Case{"http://example.org#@127.0.0.1/", false},
+                          Case{"http://example.org?@127.0.0.1/", false}, Case{"http://10.0.0.5/", false},
+                          Case{"ftp://127.0.0.1/x", false}, Case{"file:///etc/passwd", false},
+                          Case{"example.org/x", false}, Case{"https://", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(webAddressRefusal(c.url).empty(), c.allowed) << webAddressRefusal(c.url);
+        EXPECT_EQ(online->addressRefusal(c.url).empty(), c.allowed) << online->addressRefusal(c.url);
+    }
 }
 
 // Requests held by stalls never take every worker of the dev server: a normal GET is answered.
