@@ -270,6 +270,10 @@ void AnalyticsQueue::run() {
             if (!held_.empty())
                 Log::error("analytics: " + std::to_string(held_.size()) + " events could not be stored in " +
                            settings_.path + " before the end and are lost");
+            // Closed here rather than by the destructor on the quitting thread: closing
+            // checkpoints the file with two syncs, which then overlap the other workers' last
+            // writes instead of following them.
+            db_.reset();
             return;
         }
         if (canUpload && db_ && Clock::now() >= nextUpload) {
