@@ -12,6 +12,7 @@
 #include "engine/scene_object.h"
 #include "kit/bullet_convert.h"
 #include "kit/terrain.h"
+#include "kit/terrain_heightfield.h"
 #include "kit/wheel_ray_index.h"
 
 namespace th {
@@ -102,8 +103,8 @@ BulletWorld::BulletWorld(std::shared_ptr<const Terrain> terrain) : impl_(std::ma
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
     impl_->terrain = std::move(terrain);
     if (const Terrain* t = impl_->terrain.get()) {
-        auto shape = std::make_unique<btHeightfieldTerrainShape>(
-            t->samples(), t->samples(), t->heights().data(), t->minHeight(), t->maxHeight(), 1, false);
+        auto shape = std::make_unique<TerrainHeightfield>(t->samples(), t->samples(), t->heights().data(),
+                                                          t->minHeight(), t->maxHeight());
         shape->setLocalScaling(btVector3(t->spacing(), 1, t->spacing()));
         shape->buildAccelerator();
         // The shape is centred on the middle of its height range.

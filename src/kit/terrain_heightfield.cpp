@@ -1,0 +1,63 @@
+// The ground shape's triangle walk: Bullet's, with the corners read in place.
+#include "kit/terrain_heightfield.h"
+
+#include <algorithm>
+
+namespace th {
+
+void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                             const btVector3& aabbMax) const {
+    if (m_heightDataType != PHY_FLOAT || m_upAxis != 1 || m_flipQuadEdges || m_useDiamondSubdivision ||
+        m_useZigzagSubdivision || m_flipTriangleWinding) {
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    // The cell range exactly as Bullet works it out: the box in unscaled grid space, clamped to
+    // the shape and quantized, widened by one sample each way.
+    const btVector3 inverseScaling(1.f / m_localScaling[0], 1.f / m_localScaling[1], 1.f / m_localScaling[2]);
+    btVector3 localMin = aabbMin * inverseScaling;
+    btVector3 localMax = aabbMax * inverseScaling;
+    localMin += m_localOrigin;
+    localMax += m_localOrigin;
+    int quantizedMin[3], quantizedMax[3];
+    quantizeWithClamp(quantizedMin, localMin, 0);
+    quantizeWithClamp(quantizedMax, localMax, 1);
+    const int startX = std::max(0, quantizedMin[0] - 1);
+    const int endX = std::min(m_heightStickWidth - 1, quantizedMax[0] + 1);
+    const int startJ = std::max(0, quantizedMin[2] - 1);
+    const int endJ = std::min(m_heightStickLength - 1, quantizedMax[2] + 1);
+    if (startX >= endX || startJ >= endJ) return;
+
+    // A corner as getVertex makes it: grid position and height, then the scaling.
+    const btScalar halfWidth = -m_width / btScalar(2.0), halfLength = -m_length / btScalar(2.0);
+    const btScalar originY = m_localOrigin.getY();
+    auto corner = [&](int x, int j, btVector3& out) {
+        const btScalar height = m_heightfieldDataFloat[(j * m_heightStickWidth) + x];
+        out.setValue(halfWidth + btScalar(x), height - originY, halfLength + btScalar(j));
+        out *= m_localScaling;
+    };
+    const btScalar boxLow = aabbMin[1], boxHigh = aabbMax[1];
+    auto overlaps = [&](btScalar low, btScalar high) { return !(low > boxHigh || high < boxLow); };
+
+    for (int j = startJ; j < endJ; j++) {
+        for (int x = startX; x < endX; x++) {
+            // Each cell is split along the diagonal from (x + 1, j) to (x, j + 1).
+            btVector3 vertices[3];
+            corner(x, j, vertices[0]);
+            corner(x, j + 1, vertices[1]);
+            corner(x + 1, j, vertices[2]);
+            // Triangles entirely above or below the box are skipped, as Bullet skips them.
+            btScalar low = std::min({vertices[0][1], vertices[1][1], vertices[2][1]});
+            btScalar high = std::max({vertices[0][1], vertices[1][1], vertices[2][1]});
+            if (overlaps(low, high)) callback->processTriangle(vertices, 2 * x, j);
+            // The second triangle keeps the shared corners of the array the callback was given.
+            vertices[0] = vertices[2];
+            corner(x + 1, j + 1, vertices[2]);
+            low = btMin(low, vertices[2][1]);
+            high = btMax(high, vertices[2][1]);
+            if (overlaps(low, high)) callback->processTriangle(vertices, 2 * x + 1, j);
+        }
+    }
+}
+
+}  // namespace th
