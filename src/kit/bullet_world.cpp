@@ -75,8 +75,20 @@ struct BulletWorld::State : PhysicsBodyState {
     Entry* entry;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, allocated
+// and touched when a world is made, far more than a level's trucks use. A pool that is full
+// takes more from the heap, so a smaller one changes nothing but the start-up cost.
+namespace {
+btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 struct BulletWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
