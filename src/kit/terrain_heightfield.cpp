@@ -1,9 +1,76 @@
 // The ground shape's triangle walk: Bullet's, with the corners read in place.
 #include "kit/terrain_heightfield.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace th {
+namespace {
+
+// A triangle hit in the shape's frame, handed on in world terms (as btCollisionWorld does).
+struct GroundHitReport : btTriangleRaycastCallback {
+    GroundHitReport(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+                    const btCollisionObject& body)
+        : btTriangleRaycastCallback(from, to, result.m_flags), result_(result), body_(body) {}
+
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = partId;
+        shapeInfo.m_triangleIndex = triangleIndex;
+        const btVector3 hitNormalWorld = body_.getWorldTransform().getBasis() * hitNormalLocal;
+        btCollisionWorld::LocalRayResult rayResult(&body_, &shapeInfo, hitNormalWorld, hitFraction);
+        return result_.addSingleResult(rayResult, true);
+    }
+
+    btCollisionWorld::RayResultCallback& result_;
+    const btCollisionObject& body_;
+};
+
+}  // namespace
+
+void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& callback) const {
+    const bool simpleLayout = m_heightDataType == PHY_FLOAT && m_upAxis == 1 && !m_flipQuadEdges &&
+                              !m_useDiamondSubdivision && !m_useZigzagSubdivision && !m_flipTriangleWinding;
+    const bool accelerated = !(callback.m_flags & btTriangleRaycastCallback::kF_DisableHeightfieldAccelerator);
+    const btTransform& world = body.getWorldTransform();
+    const btTransform toLocal = world.inverse();
+    const btVector3 fromLocal = toLocal * from;
+    const btVector3 toLocalPoint = toLocal * to;
+    // Grid coordinates of the two ends.
+    btVector3 begin = fromLocal / m_localScaling;
+    btVector3 end = toLocalPoint / m_localScaling;
+    begin += m_localOrigin;
+    end += m_localOrigin;
+    const btScalar bx = std::floor(begin.x()), bz = std::floor(begin.z());
+    const btScalar ex = std::floor(end.x()), ez = std::floor(end.z());
+    const bool oneCell = std::isfinite(bx) && std::isfinite(bz) && bx == ex && bz == ez && std::fabs(bx) < 1e9f &&
+                         std::fabs(bz) < 1e9f;
+    if (!simpleLayout || !accelerated || !oneCell) {
+        btTransform fromAt, toAt;
+        fromAt.setIdentity();
+        fromAt.setOrigin(from);
+        toAt.setIdentity();
+        toAt.setOrigin(to);
+        btCollisionWorld::rayTestSingle(fromAt, toAt, const_cast<btCollisionObject*>(&body), this, world, callback);
+        return;
+    }
+    const int x = int(bx), z = int(bz);
+    if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
+
+    GroundHitReport report(fromLocal, toLocalPoint, callback, body);
+    report.m_hitFraction = callback.m_closestHitFraction;
+    btVector3 vertices[3];
+    getVertex(x, z, vertices[0]);
+    getVertex(x, z + 1, vertices[1]);
+    getVertex(x + 1, z, vertices[2]);
+    report.processTriangle(vertices, x, z);
+    getVertex(x + 1, z, vertices[0]);
+    getVertex(x + 1, z + 1, vertices[2]);
+    report.processTriangle(vertices, x, z);
+}
 
 void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                              const btVector3& aabbMax) const {

@@ -6,8 +6,14 @@
 // default diagonal, no flipped winding) this walk reads the heights directly and hands the
 // callback the same triangles, with the same corners to the last bit, the same part and
 // triangle numbers and in the same order. Any other layout takes Bullet's walk.
+//
+// Wheel rays are short and close to vertical: nearly all of them start and end over one grid
+// cell, where Bullet's ray cast tests just that cell's two triangles. rayTest does that directly
+// (with Bullet's own triangle test and the same hit report) and leaves every other ray to
+// btCollisionWorld::rayTestSingle.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 namespace th {
@@ -21,6 +27,11 @@ public:
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) const override;
+
+    // The segment from..to (world) against body, which carries this shape, reported to callback
+    // exactly as btCollisionWorld::rayTestSingle would.
+    void rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& callback) const;
 
     // Bullet's walk, for comparison.
     void bulletProcessAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,

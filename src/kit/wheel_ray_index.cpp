@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/terrain_heightfield.h"
+
 namespace th {
 namespace {
 
@@ -40,6 +42,7 @@ void WheelRayIndex::rebuild() {
             if (!object->isStaticObject()) continue;
             Box box{object, {}, {}};
             object->getCollisionShape()->getAabb(object->getWorldTransform(), box.min, box.max);
+            box.ground = dynamic_cast<const TerrainHeightfield*>(object->getCollisionShape());
             fixed_.push_back(box);
         }
     }
@@ -68,6 +71,10 @@ void WheelRayIndex::test(const Box& box, const btVector3& rayMin, const btVector
         rayMin.y() > box.max.y() || rayMax.z() < box.min.z() || rayMin.z() > box.max.z())
         return;
     if (!callback.needsCollision(const_cast<btCollisionObject*>(box.object)->getBroadphaseHandle())) return;
+    if (box.ground) {
+        box.ground->rayTest(*box.object, rayFrom_.getOrigin(), rayTo_.getOrigin(), callback);
+        return;
+    }
     btCollisionWorld::rayTestSingle(rayFrom_, rayTo_, const_cast<btCollisionObject*>(box.object),
                                     box.object->getCollisionShape(), box.object->getWorldTransform(), callback);
 }

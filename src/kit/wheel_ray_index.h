@@ -2,7 +2,8 @@
 // broadphase tree: the world's fixed bodies (the ground, scenery boxes) are tested directly, and
 // its moving bodies are found through a grid of their boxes, made at the first ray of each step
 // (every ray of a step is cast after the step has moved the bodies). The fixed bodies' boxes are
-// kept from step to step while the same fixed bodies are in the world. The same bodies are tested
+// kept from step to step while the same fixed bodies are in the world. Rays at the ground are cast
+// by its shape (TerrainHeightfield::rayTest), which gives the same hits with less work. The same bodies are tested
 // as by btCollisionWorld::rayTest, with the same per-body test, so the closest hit is the same.
 #pragma once
 
@@ -14,6 +15,8 @@
 #include "engine/cell_lists.h"
 
 namespace th {
+
+class TerrainHeightfield;
 
 class WheelRayIndex {
 public:
@@ -30,6 +33,7 @@ private:
     struct Box {
         const btCollisionObject* object;
         btVector3 min, max;
+        const TerrainHeightfield* ground = nullptr;  // the object's shape when it is the ground
     };
 
     void rebuild();
