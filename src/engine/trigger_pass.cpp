@@ -80,6 +80,14 @@ bool boxesApart(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& b
            bhi.z < alo.z;
 }
 
+// A sphere that contains a shape, apart from a (padded) box: the shape cannot touch the box.
+bool sphereApartFromBox(const Vec3& c, float r, const Vec3& lo, const Vec3& hi) {
+    const float dx = std::max({lo.x - c.x, 0.0f, c.x - hi.x});
+    const float dy = std::max({lo.y - c.y, 0.0f, c.y - hi.y});
+    const float dz = std::max({lo.z - c.z, 0.0f, c.z - hi.z});
+    return dx * dx + dy * dy + dz * dz > r * r;
+}
+
 }  // namespace
 
 void TriggerPass::Grid::gather(const Entry& a, std::vector<std::uint32_t>& out) const {
@@ -195,8 +203,12 @@ void TriggerPass::run() {
             const Vec3 d = eb.center - ea.center;
             const float reach = ea.radius + eb.radius;
             if (d.dot(d) > reach * reach) continue;
-            knowBox(ea);
+            // Most pairs that get this far are a collider inside the bounding sphere of a large
+            // volume (the sea around a level) whose box it is nowhere near: a's sphere against b's
+            // box rules them out before a's own box is worked out.
             knowBox(eb);
+            if (sphereApartFromBox(ea.center, ea.radius, eb.lo, eb.hi)) continue;
+            knowBox(ea);
             if (boxesApart(ea.lo, ea.hi, eb.lo, eb.hi) || !a->overlaps(*b)) continue;
             Pair key = a->id() < b->id() ? Pair{a->id(), b->id()} : Pair{b->id(), a->id()};
             current_.push_back(key);
