@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/behaviour.h"
 #include "engine/collider.h"
@@ -93,7 +94,6 @@ bool sphereApartFromBox(const Vec3& c, float r, const Vec3& lo, const Vec3& hi) 
 void TriggerPass::Grid::gather(const Entry& a, std::vector<std::uint32_t>& out) const {
     for (int x = a.x0; x <= a.x1; ++x)
         for (int z = a.z0; z <= a.z1; ++z) cells.forEach(x, z, [&](std::uint32_t entry) { out.push_back(entry); });
-    out.insert(out.end(), large.begin(), large.end());
 }
 
 TriggerPass::Entry TriggerPass::makeEntry(Collider& c) const {
@@ -159,8 +159,12 @@ void TriggerPass::snapshot() {
         for (int x = e.x0; x <= e.x1; ++x)
             for (int z = e.z0; z <= e.z1; ++z) grid.cells.insert(x, z, std::uint32_t(i));
     }
+    largeOfBoth_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].large) (entries_[i].trigger ? triggers_ : solids_).large.push_back(std::uint32_t(i));
+        if (entries_[i].large) {
+            (entries_[i].trigger ? triggers_ : solids_).large.push_back(std::uint32_t(i));
+            largeOfBoth_.push_back(std::uint32_t(i));
+        }
 }
 
 // Every entry that may make a pair with a (sharing a cell, or large), in colliders_' order, once
@@ -171,10 +175,14 @@ void TriggerPass::gatherCandidates(const Entry& a) {
         for (std::uint32_t i = 0; i < entries_.size(); ++i) candidates_.push_back(i);
         return;
     }
-    triggers_.gather(a, candidates_);
-    if (a.trigger) solids_.gather(a, candidates_);
-    std::sort(candidates_.begin(), candidates_.end());
-    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    cellCandidates_.clear();
+    triggers_.gather(a, cellCandidates_);
+    if (a.trigger) solids_.gather(a, cellCandidates_);
+    std::sort(cellCandidates_.begin(), cellCandidates_.end());
+    cellCandidates_.erase(std::unique(cellCandidates_.begin(), cellCandidates_.end()), cellCandidates_.end());
+    // Large entries are in no cell: a merge of the two ascending lists keeps the order.
+    const std::vector<std::uint32_t>& large = a.trigger ? largeOfBoth_ : triggers_.large;
+    std::merge(cellCandidates_.begin(), cellCandidates_.end(), large.begin(), large.end(), std::back_inserter(candidates_));
 }
 
 void TriggerPass::run() {

@@ -85,6 +85,8 @@ private:
     bool entriesValid_ = false;                          // entries_ matches colliders_ one to one
     std::vector<std::uint32_t> moving_;  // entries carried by a body
     Grid triggers_, solids_;
+    std::vector<std::uint32_t> largeOfBoth_;    // large entries of both grids, ascending
+    std::vector<std::uint32_t> cellCandidates_;
     std::vector<std::uint32_t> candidates_;
 };
 

@@ -28,6 +28,14 @@ struct GroundHitReport : btTriangleRaycastCallback {
     const btCollisionObject& body_;
 };
 
+// The grid cell of a coordinate, as floor() gives it; false when there is none.
+bool cellIndex(btScalar v, int& out) {
+    if (!(std::fabs(v) < btScalar(1e9))) return false;
+    const int i = int(v);
+    out = btScalar(i) > v ? i - 1 : i;
+    return true;
+}
+
 }  // namespace
 
 void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
@@ -44,10 +52,9 @@ void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3&
     btVector3 end = toLocalPoint / m_localScaling;
     begin += m_localOrigin;
     end += m_localOrigin;
-    const btScalar bx = std::floor(begin.x()), bz = std::floor(begin.z());
-    const btScalar ex = std::floor(end.x()), ez = std::floor(end.z());
-    const bool oneCell = std::isfinite(bx) && std::isfinite(bz) && bx == ex && bz == ez && std::fabs(bx) < 1e9f &&
-                         std::fabs(bz) < 1e9f;
+    int x = 0, z = 0, endX = 0, endZ = 0;
+    const bool oneCell = cellIndex(begin.x(), x) && cellIndex(begin.z(), z) && cellIndex(end.x(), endX) &&
+                         cellIndex(end.z(), endZ) && x == endX && z == endZ;
     if (!simpleLayout || !accelerated || !oneCell) {
         btTransform fromAt, toAt;
         fromAt.setIdentity();
@@ -57,18 +64,17 @@ void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3&
         btCollisionWorld::rayTestSingle(fromAt, toAt, const_cast<btCollisionObject*>(&body), this, world, callback);
         return;
     }
-    const int x = int(bx), z = int(bz);
     if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
 
     GroundHitReport report(fromLocal, toLocalPoint, callback, body);
     report.m_hitFraction = callback.m_closestHitFraction;
     btVector3 vertices[3];
-    getVertex(x, z, vertices[0]);
-    getVertex(x, z + 1, vertices[1]);
-    getVertex(x + 1, z, vertices[2]);
+    corner(x, z, vertices[0]);
+    corner(x, z + 1, vertices[1]);
+    corner(x + 1, z, vertices[2]);
     report.processTriangle(vertices, x, z);
-    getVertex(x + 1, z, vertices[0]);
-    getVertex(x + 1, z + 1, vertices[2]);
+    corner(x + 1, z, vertices[0]);
+    corner(x + 1, z + 1, vertices[2]);
     report.processTriangle(vertices, x, z);
 }
 
@@ -95,14 +101,6 @@ void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const
     const int endJ = std::min(m_heightStickLength - 1, quantizedMax[2] + 1);
     if (startX >= endX || startJ >= endJ) return;
 
-    // A corner as getVertex makes it: grid position and height, then the scaling.
-    const btScalar halfWidth = -m_width / btScalar(2.0), halfLength = -m_length / btScalar(2.0);
-    const btScalar originY = m_localOrigin.getY();
-    auto corner = [&](int x, int j, btVector3& out) {
-        const btScalar height = m_heightfieldDataFloat[(j * m_heightStickWidth) + x];
-        out.setValue(halfWidth + btScalar(x), height - originY, halfLength + btScalar(j));
-        out *= m_localScaling;
-    };
     const btScalar boxLow = aabbMin[1], boxHigh = aabbMax[1];
     auto overlaps = [&](btScalar low, btScalar high) { return !(low > boxHigh || high < boxLow); };
 

@@ -38,6 +38,16 @@ public:
                                    const btVector3& aabbMax) const {
         btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
     }
+
+private:
+    // A corner as getVertex makes it for the simple layout: grid position and height, then the
+    // scaling, without the calls.
+    void corner(int x, int j, btVector3& out) const {
+        const btScalar height = m_heightfieldDataFloat[(j * m_heightStickWidth) + x];
+        out.setValue((-m_width / btScalar(2.0)) + btScalar(x), height - m_localOrigin.getY(),
+                     (-m_length / btScalar(2.0)) + btScalar(j));
+        out *= m_localScaling;
+    }
 };
 
 }  // namespace th
