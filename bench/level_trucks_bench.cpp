@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "content/game_content.h"
@@ -110,6 +113,23 @@ void drive(std::vector<ExtraTruck>& extras, float dt) {
     }
 }
 
+// FNV-1a over the exact bits of every truck's place and heading: two builds that print the same
+// value drove the same frames to the last bit (a speed-up must not move a truck).
+struct StateHash {
+    std::uint64_t value = 14695981039346656037ull;
+    void add(float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int i = 0; i < 4; ++i) value = (value ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    }
+    void add(const th::VehicleController& vc) {
+        const th::Transform& t = vc.object().transform();
+        const th::Vec3 p = t.position();
+        const th::Quat q = t.rotation();
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) add(f);
+    }
+};
+
 bool levelEnded() {
     const th::LevelController* lc = th::LevelController::instance.get();
     const th::SceneObject* complete = lc ? lc->levelcompletepage.get() : nullptr;
@@ -127,6 +147,7 @@ void BM_LevelTrucksFrame(benchmark::State& state) {
     std::vector<double> micros;
     micros.reserve(std::size_t(state.max_iterations));
     double moving = 0, counted = 0;
+    StateHash hash;
     for (auto _ : state) {
         drive(extras, 1.0f / 60);
         const auto t0 = Clock::now();
@@ -138,13 +159,19 @@ void BM_LevelTrucksFrame(benchmark::State& state) {
             if (const th::VehicleController* vc = e.controller.get()) {
                 moving += vc->speedKmh > 5 ? 1 : 0;
                 counted += 1;
+                hash.add(*vc);
             }
+        if (const th::SceneObject* player = rt->findWithTag("Player"))
+            if (const auto* vc = player->get<th::VehicleController>()) hash.add(*vc);
         if (levelEnded()) extras = startLevelOne(*rt, trucks);
     }
     std::nth_element(micros.begin(), micros.begin() + std::ptrdiff_t(micros.size() / 2), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["moving_share"] = counted > 0 ? moving / counted : 1.0;
     state.counters["colliders"] = double(rt->triggers().colliderCount());
+    char label[32];
+    std::snprintf(label, sizeof label, "state=%016llx", static_cast<unsigned long long>(hash.value));
+    state.SetLabel(label);
 }
 BENCHMARK(BM_LevelTrucksFrame)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

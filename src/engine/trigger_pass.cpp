@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/behaviour.h"
 #include "engine/collider.h"
@@ -39,25 +40,21 @@ void notify(Collider& self, Collider& other) {
 
 }  // namespace
 
-void TriggerPass::add(Collider& collider) { colliders_.push_back(&collider); }
+void TriggerPass::add(Collider& collider) {
+    colliders_.push_back(&collider);
+    entriesValid_ = false;
+}
 
 void TriggerPass::remove(Collider& collider) {
     std::erase(colliders_, &collider);
+    entriesValid_ = false;
     const auto id = collider.id();
     std::erase_if(touching_, [id](const Pair& p) { return p.first == id || p.second == id; });
 }
 
 namespace {
 
-std::uint64_t cellKey(int x, int z) {
-    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint64_t(std::uint32_t(z));
-}
-
-// The cell of a coordinate, held to a range where the arithmetic below cannot overflow.
-int cellOf(float v) {
-    const double c = std::floor(double(v) / double(TriggerPass::kCellSize));
-    return int(std::clamp(c, -1e9, 1e9));
-}
+int cellOf(float v) { return CellLists::cellOf(v, 1.0f / TriggerPass::kCellSize); }
 
 // The collider's world-axis box, padded beyond what the exact tests accept: the box-box test
 // widens every axis coefficient by 1e-6 (up to about 3e-6 of the two boxes' summed half sizes on
@@ -84,53 +81,90 @@ bool boxesApart(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& b
            bhi.z < alo.z;
 }
 
-}  // namespace
-
-void TriggerPass::Grid::clear() {
-    cells.clear();
-    large.clear();
+// A sphere that contains a shape, apart from a (padded) box: the shape cannot touch the box.
+bool sphereApartFromBox(const Vec3& c, float r, const Vec3& lo, const Vec3& hi) {
+    const float dx = std::max({lo.x - c.x, 0.0f, c.x - hi.x});
+    const float dy = std::max({lo.y - c.y, 0.0f, c.y - hi.y});
+    const float dz = std::max({lo.z - c.z, 0.0f, c.z - hi.z});
+    return dx * dx + dy * dy + dz * dz > r * r;
 }
+
+}  // namespace
 
 void TriggerPass::Grid::gather(const Entry& a, std::vector<std::uint32_t>& out) const {
     for (int x = a.x0; x <= a.x1; ++x)
-        for (int z = a.z0; z <= a.z1; ++z) {
-            const std::uint64_t key = cellKey(x, z);
-            auto it = std::lower_bound(cells.begin(), cells.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
-            for (; it != cells.end() && it->first == key; ++it) out.push_back(it->second);
-        }
-    out.insert(out.end(), large.begin(), large.end());
+        for (int z = a.z0; z <= a.z1; ++z) cells.forEach(x, z, [&](std::uint32_t entry) { out.push_back(entry); });
+}
+
+TriggerPass::Entry TriggerPass::makeEntry(Collider& c) const {
+    Entry e{&c, c.body(), c.worldCenter(), c.boundingRadius(), {}, {}, false, c.isTrigger, false, 0, 0, 0, 0};
+    const bool finite = std::isfinite(e.center.x) && std::isfinite(e.center.z) && std::isfinite(e.radius);
+    if (finite) {
+        e.x0 = cellOf(e.center.x - e.radius);
+        e.x1 = cellOf(e.center.x + e.radius);
+        e.z0 = cellOf(e.center.z - e.radius);
+        e.z1 = cellOf(e.center.z + e.radius);
+    }
+    // A shape with no place on the grid is tested against everything, as the pairwise test
+    // would (its distance test cannot rule anything out).
+    e.large = !finite || e.x1 - e.x0 >= kLargeCells || e.z1 - e.z0 >= kLargeCells;
+    return e;
+}
+
+// A kept entry still describes its collider: still carried by no body, not moved, same shape.
+bool TriggerPass::stillValid(std::size_t index) const {
+    const Entry& e = entries_[index];
+    if (e.body) return false;
+    const Collider& c = *e.collider;
+    const StillKey& k = stillKeys_[index];
+    return c.body() == nullptr && c.object().transform().version() == k.transformVersion && c.shape == k.shape &&
+           c.center == k.center && c.halfExtents == k.halfExtents && c.radius == k.radius &&
+           c.isTrigger == k.trigger;
 }
 
 void TriggerPass::snapshot() {
-    entries_.clear();
-    moving_.clear();
-    triggers_.clear();
-    solids_.clear();
-    for (Collider* c : colliders_) {
-        Entry e{c, c->body(), c->worldCenter(), c->boundingRadius(), {}, {}, false, c->isTrigger, false, 0, 0, 0, 0};
-        const bool finite = std::isfinite(e.center.x) && std::isfinite(e.center.z) && std::isfinite(e.radius);
-        if (finite) {
-            e.x0 = cellOf(e.center.x - e.radius);
-            e.x1 = cellOf(e.center.x + e.radius);
-            e.z0 = cellOf(e.center.z - e.radius);
-            e.z1 = cellOf(e.center.z + e.radius);
-        }
-        // A shape with no place on the grid is tested against everything, as the pairwise test
-        // would (its distance test cannot rule anything out).
-        e.large = !finite || e.x1 - e.x0 >= kLargeCells || e.z1 - e.z0 >= kLargeCells;
-        const auto index = std::uint32_t(entries_.size());
-        if (e.body) moving_.push_back(index);
-        Grid& grid = e.trigger ? triggers_ : solids_;
-        if (e.large) {
-            grid.large.push_back(index);
-        } else {
-            for (int x = e.x0; x <= e.x1; ++x)
-                for (int z = e.z0; z <= e.z1; ++z) grid.cells.emplace_back(cellKey(x, z), index);
-        }
-        entries_.push_back(e);
+    if (!entriesValid_) {
+        entries_.clear();
+        stillKeys_.clear();
     }
-    std::sort(triggers_.cells.begin(), triggers_.cells.end());
-    std::sort(solids_.cells.begin(), solids_.cells.end());
+    moving_.clear();
+    std::size_t records = 0;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& c = *colliders_[i];
+        if (!entriesValid_) {
+            entries_.push_back(makeEntry(c));
+            stillKeys_.push_back({});
+        } else if (!stillValid(i)) {
+            entries_[i] = makeEntry(c);
+        }
+        Entry& e = entries_[i];
+        if (e.body) {
+            moving_.push_back(std::uint32_t(i));
+        } else {
+            stillKeys_[i] = {c.object().transform().version(), c.shape, c.center, c.halfExtents, c.radius, c.isTrigger};
+        }
+        if (!e.large) records += std::size_t(e.x1 - e.x0 + 1) * std::size_t(e.z1 - e.z0 + 1);
+    }
+    entriesValid_ = true;
+    for (Grid* grid : {&triggers_, &solids_}) {
+        grid->cells.reset(records);
+        grid->large.clear();
+    }
+    // From the last entry to the first: a cell gives its entries back in ascending order, which
+    // leaves the candidates nearly sorted.
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = entries_[i];
+        Grid& grid = e.trigger ? triggers_ : solids_;
+        if (e.large) continue;
+        for (int x = e.x0; x <= e.x1; ++x)
+            for (int z = e.z0; z <= e.z1; ++z) grid.cells.insert(x, z, std::uint32_t(i));
+    }
+    largeOfBoth_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].large) {
+            (entries_[i].trigger ? triggers_ : solids_).large.push_back(std::uint32_t(i));
+            largeOfBoth_.push_back(std::uint32_t(i));
+        }
 }
 
 // Every entry that may make a pair with a (sharing a cell, or large), in colliders_' order, once
@@ -141,10 +175,14 @@ void TriggerPass::gatherCandidates(const Entry& a) {
         for (std::uint32_t i = 0; i < entries_.size(); ++i) candidates_.push_back(i);
         return;
     }
-    triggers_.gather(a, candidates_);
-    if (a.trigger) solids_.gather(a, candidates_);
-    std::sort(candidates_.begin(), candidates_.end());
-    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    cellCandidates_.clear();
+    triggers_.gather(a, cellCandidates_);
+    if (a.trigger) solids_.gather(a, cellCandidates_);
+    std::sort(cellCandidates_.begin(), cellCandidates_.end());
+    cellCandidates_.erase(std::unique(cellCandidates_.begin(), cellCandidates_.end()), cellCandidates_.end());
+    // Large entries are in no cell: a merge of the two ascending lists keeps the order.
+    const std::vector<std::uint32_t>& large = a.trigger ? largeOfBoth_ : triggers_.large;
+    std::merge(cellCandidates_.begin(), cellCandidates_.end(), large.begin(), large.end(), std::back_inserter(candidates_));
 }
 
 void TriggerPass::run() {
@@ -153,6 +191,8 @@ void TriggerPass::run() {
     snapshot();
     current_.clear();
     std::vector<std::pair<Collider*, Collider*>> entered;
+    // A moving collider's box is worked out again in each pass; an unmoving one's is kept.
+    for (const std::uint32_t ai : moving_) entries_[ai].boxKnown = false;
     auto knowBox = [](Entry& e) {
         if (!e.boxKnown) worldBox(*e.collider, e.center, e.lo, e.hi);
         e.boxKnown = true;
@@ -171,8 +211,12 @@ void TriggerPass::run() {
             const Vec3 d = eb.center - ea.center;
             const float reach = ea.radius + eb.radius;
             if (d.dot(d) > reach * reach) continue;
-            knowBox(ea);
+            // Most pairs that get this far are a collider inside the bounding sphere of a large
+            // volume (the sea around a level) whose box it is nowhere near: a's sphere against b's
+            // box rules them out before a's own box is worked out.
             knowBox(eb);
+            if (sphereApartFromBox(ea.center, ea.radius, eb.lo, eb.hi)) continue;
+            knowBox(ea);
             if (boxesApart(ea.lo, ea.hi, eb.lo, eb.hi) || !a->overlaps(*b)) continue;
             Pair key = a->id() < b->id() ? Pair{a->id(), b->id()} : Pair{b->id(), a->id()};
             current_.push_back(key);

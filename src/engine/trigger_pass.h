@@ -6,19 +6,23 @@
 // the bounding spheres of this step's colliders are entered in square cells on the ground plane,
 // and a moving collider is tested only against those sharing a cell with it (and the few large
 // ones, such as the sea around a level, kept apart). Only pairs with a trigger count, so trigger
-// volumes and solid colliders have a grid each, and a solid collider asks only the triggers'. Candidates are tested in the order the
-// colliders were added, so the enter calls come in the same order as with every pair tested.
+// volumes and solid colliders have a grid each, and a solid collider asks only the triggers'.
+// Candidates are tested in the order the colliders were added, so the enter calls come in the
+// same order as with every pair tested. What the pass knows of a collider that no body carries
+// (its centre, cells and box) is kept from pass to pass until it moves, changes shape or the set
+// of colliders changes: most of a level's colliders never move.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "engine/cell_lists.h"
+#include "engine/collider.h"
 #include "engine/math.h"
 
 namespace th {
 
-class Collider;
 class RigidBody;
 class SceneObject;
 
@@ -53,12 +57,21 @@ private:
         bool large;  // not in the grid: a candidate of every moving collider
         int x0, z0, x1, z1;  // covered cells
     };
+    // What a kept entry of an unmoving collider was worked out from.
+    struct StillKey {
+        std::uint32_t transformVersion;
+        Collider::Shape shape;
+        Vec3 center, halfExtents;
+        float radius;
+        bool trigger;
+    };
 
     void snapshot();
+    Entry makeEntry(Collider& c) const;
+    bool stillValid(std::size_t index) const;
     struct Grid {
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> cells;  // (cell, entry), sorted
-        std::vector<std::uint32_t> large;                            // entries outside the cells
-        void clear();
+        CellLists cells;                   // entries by covered cell
+        std::vector<std::uint32_t> large;  // entries outside the cells
         void gather(const Entry& a, std::vector<std::uint32_t>& out) const;
     };
     void gatherCandidates(const Entry& a);
@@ -68,8 +81,12 @@ private:
     std::vector<Pair> current_;
     // Kept between passes so a physics step rarely allocates.
     std::vector<Entry> entries_;                         // colliders_' order
+    std::vector<StillKey> stillKeys_;                    // per entry; meaningful for unmoving ones
+    bool entriesValid_ = false;                          // entries_ matches colliders_ one to one
     std::vector<std::uint32_t> moving_;  // entries carried by a body
     Grid triggers_, solids_;
+    std::vector<std::uint32_t> largeOfBoth_;    // large entries of both grids, ascending
+    std::vector<std::uint32_t> cellCandidates_;
     std::vector<std::uint32_t> candidates_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/scene_object.h"
 #include "kit/bullet_convert.h"
 #include "kit/terrain.h"
+#include "kit/terrain_heightfield.h"
 #include "kit/wheel_ray_index.h"
 
 namespace th {
@@ -74,8 +75,20 @@ struct BulletWorld::State : PhysicsBodyState {
     Entry* entry;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, allocated
+// and touched when a world is made, far more than a level's trucks use. A pool that is full
+// takes more from the heap, so a smaller one changes nothing but the start-up cost.
+namespace {
+btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 struct BulletWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -102,8 +115,8 @@ BulletWorld::BulletWorld(std::shared_ptr<const Terrain> terrain) : impl_(std::ma
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
     impl_->terrain = std::move(terrain);
     if (const Terrain* t = impl_->terrain.get()) {
-        auto shape = std::make_unique<btHeightfieldTerrainShape>(
-            t->samples(), t->samples(), t->heights().data(), t->minHeight(), t->maxHeight(), 1, false);
+        auto shape = std::make_unique<TerrainHeightfield>(t->samples(), t->samples(), t->heights().data(),
+                                                          t->minHeight(), t->maxHeight());
         shape->setLocalScaling(btVector3(t->spacing(), 1, t->spacing()));
         shape->buildAccelerator();
         // The shape is centred on the middle of its height range.

@@ -24,7 +24,9 @@ void VehicleAudio::onStart() {
 }
 
 void VehicleAudio::onUpdate() {
-    const auto* controller = object().get<VehicleController>();
+    if (controller_.empty())
+        if (auto* found = object().get<VehicleController>()) controller_ = found->ref<VehicleController>();
+    const VehicleController* controller = controller_.get();
     AudioSource* source = engineSound.get();
     if (!controller || !source) return;
     const float top = std::max(controller->topSpeed, 1.0f);

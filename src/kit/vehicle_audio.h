@@ -7,6 +7,8 @@
 
 namespace th {
 
+class VehicleController;
+
 class VehicleAudio : public Behaviour {
     TH_BEHAVIOUR(VehicleAudio)
    public:
@@ -41,6 +43,9 @@ class VehicleAudio : public Behaviour {
     void onEnable() override;
     void onStart() override;
     void onUpdate() override;
+
+   private:
+    Ref<VehicleController> controller_;  // the truck's controller, found once
 };
 
 }  // namespace th

@@ -58,8 +58,14 @@ void VehicleController::onEnable() {
         light->enabled = prefs().getInt("NightMode") == 3 && !isShowroomScene(runtime().sceneName());
 }
 
+RigidBody* VehicleController::body() {
+    if (body_.empty())
+        if (auto* found = object().get<RigidBody>()) body_ = found->ref<RigidBody>();
+    return body_.get();
+}
+
 void VehicleController::onFixedUpdate() {
-    RigidBody* rb = object().get<RigidBody>();
+    RigidBody* rb = body();
     BulletWorld* world = BulletWorld::of(runtime());
     if (!rb || !world) return;
     btRaycastVehicle* vehicle = world->vehicle(*rb, setup_);
@@ -130,7 +136,7 @@ void VehicleController::onLateUpdate() {
 
 void VehicleController::placeWheels() {
     if (wheels.empty()) return;
-    RigidBody* rb = object().get<RigidBody>();
+    RigidBody* rb = body();
     BulletWorld* world = BulletWorld::of(runtime());
     if (!rb || !world) return;
     btRaycastVehicle* vehicle = world->vehicle(*rb, setup_);
@@ -150,7 +156,7 @@ void VehicleController::placeWheels() {
 }
 
 int VehicleController::wheelStates(WheelState* out, int capacity) {
-    RigidBody* rb = object().get<RigidBody>();
+    RigidBody* rb = body();
     BulletWorld* world = BulletWorld::of(runtime());
     if (!rb || !world) return 0;
     btRaycastVehicle* vehicle = world->vehicle(*rb, setup_);

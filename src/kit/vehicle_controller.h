@@ -9,6 +9,8 @@
 
 namespace th {
 
+class RigidBody;
+
 class VehicleController : public Behaviour {
     TH_BEHAVIOUR(VehicleController)
    public:
@@ -75,7 +77,10 @@ class VehicleController : public Behaviour {
     void onLateUpdate() override;
 
    private:
+    RigidBody* body();
+
     TruckModel spec_;
+    Ref<RigidBody> body_;  // the truck's body, found once
     VehicleSetup setup_ = spec_.vehicleSetup();
     float steerRadians_ = 0;
     float forwardKmh_ = 0;

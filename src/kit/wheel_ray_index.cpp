@@ -4,40 +4,53 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/terrain_heightfield.h"
+
 namespace th {
 namespace {
 
 constexpr int kLargeCells = 4;  // a box reaching over more cells a side is tested by every ray
 
-int cellOf(btScalar v) {
-    const double c = std::floor(double(v) / double(WheelRayIndex::kCellSize));
-    return int(std::clamp(std::isfinite(c) ? c : 0.0, -1e9, 1e9));
-}
-
-std::uint64_t cellKey(int x, int z) {
-    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint64_t(std::uint32_t(z));
-}
+int cellOf(btScalar v) { return CellLists::cellOf(v, btScalar(1) / WheelRayIndex::kCellSize); }
 
 bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
 }  // namespace
 
 void WheelRayIndex::rebuild() {
-    fixed_.clear();
     moving_.clear();
-    cells_.clear();
     large_.clear();
     const btCollisionObjectArray& objects = world_.getCollisionObjectArray();
+    // Fixed bodies do not move; their boxes are worked out again only when the set changes.
+    std::size_t fixedSeen = 0;
+    bool fixedSame = true;
     for (int i = 0; i < objects.size(); ++i) {
         const btCollisionObject* object = objects[i];
-        Box box{object, {}, {}};
-        object->getCollisionShape()->getAabb(object->getWorldTransform(), box.min, box.max);
         if (object->isStaticObject()) {
-            fixed_.push_back(box);
+            fixedSame = fixedSame && fixedSeen < fixed_.size() && fixed_[fixedSeen].object == object;
+            ++fixedSeen;
             continue;
         }
-        const auto index = std::uint32_t(moving_.size());
+        Box box{object, {}, {}};
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), box.min, box.max);
         moving_.push_back(box);
+    }
+    if (!fixedSame || fixedSeen != fixed_.size()) {
+        fixed_.clear();
+        for (int i = 0; i < objects.size(); ++i) {
+            const btCollisionObject* object = objects[i];
+            if (!object->isStaticObject()) continue;
+            Box box{object, {}, {}};
+            object->getCollisionShape()->getAabb(object->getWorldTransform(), box.min, box.max);
+            box.ground = dynamic_cast<const TerrainHeightfield*>(object->getCollisionShape());
+            fixed_.push_back(box);
+        }
+    }
+    cells_.reset(moving_.size() * 2);
+    // From the last box to the first: a cell gives its boxes back in ascending order, which
+    // leaves a ray's candidates nearly sorted.
+    for (auto index = std::uint32_t(moving_.size()); index-- > 0;) {
+        const Box& box = moving_[index];
         const int x0 = cellOf(box.min.x()), x1 = cellOf(box.max.x());
         const int z0 = cellOf(box.min.z()), z1 = cellOf(box.max.z());
         if (!finite(box.min) || !finite(box.max) || x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells) {
@@ -45,19 +58,23 @@ void WheelRayIndex::rebuild() {
             continue;
         }
         for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) cells_.emplace_back(cellKey(x, z), index);
+            for (int z = z0; z <= z1; ++z) cells_.insert(x, z, index);
     }
-    std::sort(cells_.begin(), cells_.end());
+    std::reverse(large_.begin(), large_.end());
 }
 
 void WheelRayIndex::test(const Box& box, const btVector3& rayMin, const btVector3& rayMax,
                          btCollisionWorld::RayResultCallback& callback) {
     if (callback.m_closestHitFraction == btScalar(0)) return;
-    if (!callback.needsCollision(const_cast<btCollisionObject*>(box.object)->getBroadphaseHandle())) return;
     // A box the segment's own box misses cannot be hit (a NaN box is tested, as the tree would).
     if (rayMax.x() < box.min.x() || rayMin.x() > box.max.x() || rayMax.y() < box.min.y() ||
         rayMin.y() > box.max.y() || rayMax.z() < box.min.z() || rayMin.z() > box.max.z())
         return;
+    if (!callback.needsCollision(const_cast<btCollisionObject*>(box.object)->getBroadphaseHandle())) return;
+    if (box.ground) {
+        box.ground->rayTest(*box.object, rayFrom_.getOrigin(), rayTo_.getOrigin(), callback);
+        return;
+    }
     btCollisionWorld::rayTestSingle(rayFrom_, rayTo_, const_cast<btCollisionObject*>(box.object),
                                     box.object->getCollisionShape(), box.object->getWorldTransform(), callback);
 }
@@ -85,11 +102,7 @@ void WheelRayIndex::rayTest(std::int64_t step, const btVector3& from, const btVe
         for (std::uint32_t i = 0; i < moving_.size(); ++i) candidates_.push_back(i);
     } else {
         for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) {
-                const std::uint64_t key = cellKey(x, z);
-                auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
-                for (; it != cells_.end() && it->first == key; ++it) candidates_.push_back(it->second);
-            }
+            for (int z = z0; z <= z1; ++z) cells_.forEach(x, z, [&](std::uint32_t i) { candidates_.push_back(i); });
         candidates_.insert(candidates_.end(), large_.begin(), large_.end());
         std::sort(candidates_.begin(), candidates_.end());
         candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());

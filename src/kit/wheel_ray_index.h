@@ -1,17 +1,22 @@
 // What the raycast vehicles' wheel rays are cast against, without each ray walking the whole
 // broadphase tree: the world's fixed bodies (the ground, scenery boxes) are tested directly, and
 // its moving bodies are found through a grid of their boxes, made at the first ray of each step
-// (every ray of a step is cast after the step has moved the bodies). The same bodies are tested
+// (every ray of a step is cast after the step has moved the bodies). The fixed bodies' boxes are
+// kept from step to step while the same fixed bodies are in the world. Rays at the ground are cast
+// by its shape (TerrainHeightfield::rayTest), which gives the same hits with less work. The same bodies are tested
 // as by btCollisionWorld::rayTest, with the same per-body test, so the closest hit is the same.
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/cell_lists.h"
+
 namespace th {
+
+class TerrainHeightfield;
 
 class WheelRayIndex {
 public:
@@ -28,6 +33,7 @@ private:
     struct Box {
         const btCollisionObject* object;
         btVector3 min, max;
+        const TerrainHeightfield* ground = nullptr;  // the object's shape when it is the ground
     };
 
     void rebuild();
@@ -38,7 +44,7 @@ private:
     std::int64_t builtFor_ = -1;
     std::vector<Box> fixed_;
     std::vector<Box> moving_;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> cells_;  // (cell, moving box), sorted
+    CellLists cells_;                                             // moving boxes by cell
     std::vector<std::uint32_t> large_;                            // moving boxes outside the grid
     std::vector<std::uint32_t> candidates_;
     btTransform rayFrom_, rayTo_;

@@ -131,6 +131,56 @@ TEST(Trigger, ContactsOfAColliderTakenOutDuringDeliveryAreDropped) {
     EXPECT_EQ(s.enters("mover") + s.enters("second"), 1u);
 }
 
+// A still trigger whose placement or shape changes between steps meets a resting body it now
+// reaches: what the pass keeps of unmoving colliders must follow every such change.
+struct StillChangeCase {
+    const char* name;
+    void (*before)(SceneObject& holder, Collider& zone);  // while apart (or while not a trigger)
+    void (*change)(SceneObject& holder, Collider& zone);
+};
+
+class TriggerStillChange : public ::testing::TestWithParam<StillChangeCase> {};
+
+TEST_P(TriggerStillChange, IsSeenAtTheNextStep) {
+    Journal j;
+    GameFixture fx({}, false);
+    auto& mover = fx.rt().createObject("mover");
+    mover.transform().setPosition({10, 0, 0});
+    mover.add<RigidBody>();
+    Collider::sphere(mover, 0.5f);
+    auto& holder = fx.rt().createObject("holder");
+    auto& zoneObject = holder.createChild("zone");
+    Collider& zone = Collider::box(zoneObject, {1, 1, 1}, true);
+    zoneObject.add<Probe>(j, "zone");
+    GetParam().before(holder, zone);
+    fx.frames(3);
+    ASSERT_EQ(only(j, "zone.trigger").size(), 0u);
+    GetParam().change(holder, zone);
+    fx.frames(3);
+    EXPECT_EQ(only(j, "zone.trigger"), (Journal{"zone.trigger:mover"}));
+}
+
+void nothing(SceneObject&, Collider&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerStillChange,
+    ::testing::Values(
+        StillChangeCase{"moved", nothing, [](SceneObject&, Collider& z) { z.object().transform().setPosition({10, 0, 0}); }},
+        StillChangeCase{"parent_moved", nothing, [](SceneObject& h, Collider&) { h.transform().setPosition({10, 0, 0}); }},
+        StillChangeCase{"offset", nothing, [](SceneObject&, Collider& z) { z.center = {10, 0, 0}; }},
+        StillChangeCase{"grown", nothing, [](SceneObject&, Collider& z) { z.halfExtents = {11, 1, 1}; }},
+        StillChangeCase{"grown_past_the_grid", nothing, [](SceneObject&, Collider& z) { z.halfExtents = {300, 1, 1}; }},
+        StillChangeCase{"made_a_sphere",
+                        [](SceneObject&, Collider& z) { z.radius = 10; },
+                        [](SceneObject&, Collider& z) { z.shape = Collider::Shape::Sphere; }},
+        StillChangeCase{"made_a_trigger",
+                        [](SceneObject&, Collider& z) {
+                            z.isTrigger = false;
+                            z.center = {10, 0, 0};
+                        },
+                        [](SceneObject&, Collider& z) { z.isTrigger = true; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Overlap of two shapes. Boxes take half extents and a roll angle about +Z in degrees.
 struct Shape {
     bool sphere;

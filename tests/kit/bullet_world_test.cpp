@@ -57,6 +57,20 @@ TEST(BulletWorldTest, ABoxFallsAndRestsOnTheGroundAndLeavesWithItsObject) {
     EXPECT_EQ(worldOf(fx).bodyCount(), bodies - 1);
 }
 
+TEST(BulletWorldTest, ASlabAddedUnderAStandingTruckCarriesItsWheels) {
+    // The wheel rays keep what they know of the fixed bodies between steps: one added later must
+    // be met by the next step's rays.
+    GameFixture fx(driveScene({}));
+    auto& truck = truckOf(fx);
+    fx.seconds(1);
+    ASSERT_EQ(truck.wheelsOnGround(), 4);
+    const float standing = positionOf(fx).y;
+    worldOf(fx).addStaticBox({0, 0.15f, 0}, {6, 0.15f, 8});  // 30 cm up, under all four wheels
+    fx.seconds(1);
+    EXPECT_EQ(truck.wheelsOnGround(), 4);
+    EXPECT_NEAR(positionOf(fx).y, standing + 0.3f, 0.03f);
+}
+
 TEST(BulletWorldTest, KinematicStopsTheTruckWhereItIsAndReleasingLetsItGo) {
     GameFixture fx(driveScene({}));
     auto& truck = truckOf(fx);

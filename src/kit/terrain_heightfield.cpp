@@ -1,0 +1,128 @@
+// The ground shape's triangle walk: Bullet's, with the corners read in place.
+#include "kit/terrain_heightfield.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace th {
+namespace {
+
+// A triangle hit in the shape's frame, handed on in world terms (as btCollisionWorld does).
+struct GroundHitReport : btTriangleRaycastCallback {
+    GroundHitReport(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+                    const btCollisionObject& body)
+        : btTriangleRaycastCallback(from, to, result.m_flags), result_(result), body_(body) {}
+
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = partId;
+        shapeInfo.m_triangleIndex = triangleIndex;
+        const btVector3 hitNormalWorld = body_.getWorldTransform().getBasis() * hitNormalLocal;
+        btCollisionWorld::LocalRayResult rayResult(&body_, &shapeInfo, hitNormalWorld, hitFraction);
+        return result_.addSingleResult(rayResult, true);
+    }
+
+    btCollisionWorld::RayResultCallback& result_;
+    const btCollisionObject& body_;
+};
+
+// The grid cell of a coordinate, as floor() gives it; false when there is none.
+bool cellIndex(btScalar v, int& out) {
+    if (!(std::fabs(v) < btScalar(1e9))) return false;
+    const int i = int(v);
+    out = btScalar(i) > v ? i - 1 : i;
+    return true;
+}
+
+}  // namespace
+
+void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& callback) const {
+    const bool simpleLayout = m_heightDataType == PHY_FLOAT && m_upAxis == 1 && !m_flipQuadEdges &&
+                              !m_useDiamondSubdivision && !m_useZigzagSubdivision && !m_flipTriangleWinding;
+    const bool accelerated = !(callback.m_flags & btTriangleRaycastCallback::kF_DisableHeightfieldAccelerator);
+    const btTransform& world = body.getWorldTransform();
+    const btTransform toLocal = world.inverse();
+    const btVector3 fromLocal = toLocal * from;
+    const btVector3 toLocalPoint = toLocal * to;
+    // Grid coordinates of the two ends.
+    btVector3 begin = fromLocal / m_localScaling;
+    btVector3 end = toLocalPoint / m_localScaling;
+    begin += m_localOrigin;
+    end += m_localOrigin;
+    int x = 0, z = 0, endX = 0, endZ = 0;
+    const bool oneCell = cellIndex(begin.x(), x) && cellIndex(begin.z(), z) && cellIndex(end.x(), endX) &&
+                         cellIndex(end.z(), endZ) && x == endX && z == endZ;
+    if (!simpleLayout || !accelerated || !oneCell) {
+        btTransform fromAt, toAt;
+        fromAt.setIdentity();
+        fromAt.setOrigin(from);
+        toAt.setIdentity();
+        toAt.setOrigin(to);
+        btCollisionWorld::rayTestSingle(fromAt, toAt, const_cast<btCollisionObject*>(&body), this, world, callback);
+        return;
+    }
+    if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
+
+    GroundHitReport report(fromLocal, toLocalPoint, callback, body);
+    report.m_hitFraction = callback.m_closestHitFraction;
+    btVector3 vertices[3];
+    corner(x, z, vertices[0]);
+    corner(x, z + 1, vertices[1]);
+    corner(x + 1, z, vertices[2]);
+    report.processTriangle(vertices, x, z);
+    corner(x + 1, z, vertices[0]);
+    corner(x + 1, z + 1, vertices[2]);
+    report.processTriangle(vertices, x, z);
+}
+
+void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                             const btVector3& aabbMax) const {
+    if (m_heightDataType != PHY_FLOAT || m_upAxis != 1 || m_flipQuadEdges || m_useDiamondSubdivision ||
+        m_useZigzagSubdivision || m_flipTriangleWinding) {
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    // The cell range exactly as Bullet works it out: the box in unscaled grid space, clamped to
+    // the shape and quantized, widened by one sample each way.
+    const btVector3 inverseScaling(1.f / m_localScaling[0], 1.f / m_localScaling[1], 1.f / m_localScaling[2]);
+    btVector3 localMin = aabbMin * inverseScaling;
+    btVector3 localMax = aabbMax * inverseScaling;
+    localMin += m_localOrigin;
+    localMax += m_localOrigin;
+    int quantizedMin[3], quantizedMax[3];
+    quantizeWithClamp(quantizedMin, localMin, 0);
+    quantizeWithClamp(quantizedMax, localMax, 1);
+    const int startX = std::max(0, quantizedMin[0] - 1);
+    const int endX = std::min(m_heightStickWidth - 1, quantizedMax[0] + 1);
+    const int startJ = std::max(0, quantizedMin[2] - 1);
+    const int endJ = std::min(m_heightStickLength - 1, quantizedMax[2] + 1);
+    if (startX >= endX || startJ >= endJ) return;
+
+    const btScalar boxLow = aabbMin[1], boxHigh = aabbMax[1];
+    auto overlaps = [&](btScalar low, btScalar high) { return !(low > boxHigh || high < boxLow); };
+
+    for (int j = startJ; j < endJ; j++) {
+        for (int x = startX; x < endX; x++) {
+            // Each cell is split along the diagonal from (x + 1, j) to (x, j + 1).
+            btVector3 vertices[3];
+            corner(x, j, vertices[0]);
+            corner(x, j + 1, vertices[1]);
+            corner(x + 1, j, vertices[2]);
+            // Triangles entirely above or below the box are skipped, as Bullet skips them.
+            btScalar low = std::min({vertices[0][1], vertices[1][1], vertices[2][1]});
+            btScalar high = std::max({vertices[0][1], vertices[1][1], vertices[2][1]});
+            if (overlaps(low, high)) callback->processTriangle(vertices, 2 * x, j);
+            // The second triangle keeps the shared corners of the array the callback was given.
+            vertices[0] = vertices[2];
+            corner(x + 1, j + 1, vertices[2]);
+            low = btMin(low, vertices[2][1]);
+            high = btMax(high, vertices[2][1]);
+            if (overlaps(low, high)) callback->processTriangle(vertices, 2 * x + 1, j);
+        }
+    }
+}
+
+}  // namespace th

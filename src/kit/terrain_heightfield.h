@@ -1,0 +1,53 @@
+// The ground's Bullet shape: btHeightfieldTerrainShape with a faster walk over the triangles
+// under a box, the walk every chassis touching the ground makes at every step.
+//
+// Bullet's own walk fetches each corner through two out-of-line calls and a switch on the data
+// type and up axis per vertex. For the layout the terrain uses (float heights, y up, Bullet's
+// default diagonal, no flipped winding) this walk reads the heights directly and hands the
+// callback the same triangles, with the same corners to the last bit, the same part and
+// triangle numbers and in the same order. Any other layout takes Bullet's walk.
+//
+// Wheel rays are short and close to vertical: nearly all of them start and end over one grid
+// cell, where Bullet's ray cast tests just that cell's two triangles. rayTest does that directly
+// (with Bullet's own triangle test and the same hit report) and leaves every other ray to
+// btCollisionWorld::rayTestSingle.
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+namespace th {
+
+ATTRIBUTE_ALIGNED16(class) TerrainHeightfield : public btHeightfieldTerrainShape {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    TerrainHeightfield(int samplesX, int samplesZ, const float* heights, btScalar minHeight, btScalar maxHeight)
+        : btHeightfieldTerrainShape(samplesX, samplesZ, heights, minHeight, maxHeight, 1, false) {}
+
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override;
+
+    // The segment from..to (world) against body, which carries this shape, reported to callback
+    // exactly as btCollisionWorld::rayTestSingle would.
+    void rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& callback) const;
+
+    // Bullet's walk, for comparison.
+    void bulletProcessAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                   const btVector3& aabbMax) const {
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+    }
+
+private:
+    // A corner as getVertex makes it for the simple layout: grid position and height, then the
+    // scaling, without the calls.
+    void corner(int x, int j, btVector3& out) const {
+        const btScalar height = m_heightfieldDataFloat[(j * m_heightStickWidth) + x];
+        out.setValue((-m_width / btScalar(2.0)) + btScalar(x), height - m_localOrigin.getY(),
+                     (-m_length / btScalar(2.0)) + btScalar(j));
+        out *= m_localScaling;
+    }
+};
+
+}  // namespace th

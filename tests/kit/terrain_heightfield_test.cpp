@@ -1,0 +1,157 @@
+// The ground shape's own triangle walk hands every caller exactly what Bullet's walk would: the
+// same triangles, corners to the last bit, numbers and order, for boxes all over the terrain,
+// at its edges, outside it and around it whole; and casts rays with the same hits as Bullet.
+#include "kit/terrain_heightfield.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kit/terrain.h"
+#include "kit_scene.h"
+
+namespace th::test {
+namespace {
+
+// Every triangle a walk hands over, as bits.
+struct Recorder : btTriangleCallback {
+    std::vector<std::uint32_t> seen;
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        seen.push_back(std::uint32_t(partId));
+        seen.push_back(std::uint32_t(triangleIndex));
+        for (int v = 0; v < 3; ++v)
+            for (int axis = 0; axis < 3; ++axis) {
+                std::uint32_t bits;
+                const btScalar value = triangle[v][axis];
+                std::memcpy(&bits, &value, sizeof bits);
+                seen.push_back(bits);
+            }
+    }
+};
+
+TEST(TerrainHeightfieldTest, WalksTheSameTrianglesAsBullet) {
+    useGameAssets();
+    const auto terrain = sharedTerrain();
+    TerrainHeightfield shape(terrain->samples(), terrain->samples(), terrain->heights().data(),
+                             terrain->minHeight(), terrain->maxHeight());
+    shape.setLocalScaling(btVector3(terrain->spacing(), 1, terrain->spacing()));
+    const float half = terrain->halfExtent();
+    const float centre = 0.5f * (terrain->minHeight() + terrain->maxHeight());
+
+    std::uint32_t seed = 777;
+    auto unit = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    std::vector<std::pair<btVector3, btVector3>> boxes;
+    for (int i = 0; i < 400; ++i) {
+        // Truck-sized and larger boxes, on the ground, above it, below it and over the edges.
+        const float x = (unit() * 2 - 1) * (half + 20), z = (unit() * 2 - 1) * (half + 20);
+        const float y = terrain->height(x, z) - centre + (unit() * 8 - 4);
+        const btVector3 size(0.1f + unit() * 12, 0.1f + unit() * 6, 0.1f + unit() * 12);
+        const btVector3 at(x, y, z);
+        boxes.emplace_back(at - size * 0.5f, at + size * 0.5f);
+    }
+    boxes.emplace_back(btVector3(-half - 5, -1000, -half - 5), btVector3(half + 5, 1000, half + 5));
+    boxes.emplace_back(btVector3(half + 10, 0, 0), btVector3(half + 20, 5, 5));  // beside the ground
+    boxes.emplace_back(btVector3(0, 1000, 0), btVector3(4, 1010, 4));            // high above it
+
+    std::size_t triangles = 0;
+    for (const auto& [lo, hi] : boxes) {
+        Recorder ours, bullets;
+        shape.processAllTriangles(&ours, lo, hi);
+        shape.bulletProcessAllTriangles(&bullets, lo, hi);
+        ASSERT_EQ(ours.seen, bullets.seen) << "box " << lo.x() << "," << lo.y() << "," << lo.z() << " to "
+                                           << hi.x() << "," << hi.y() << "," << hi.z();
+        triangles += ours.seen.size() / 11;
+    }
+    EXPECT_GT(triangles, 2u * 255u * 255u);  // the walks really met triangles
+}
+
+// Every hit a ray cast reports, as bits, and the closest one.
+struct RayRecorder : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    std::vector<std::uint32_t> seen;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        seen.push_back(std::uint32_t(r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1));
+        seen.push_back(std::uint32_t(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1));
+        for (btScalar v : {r.m_hitNormalLocal.x(), r.m_hitNormalLocal.y(), r.m_hitNormalLocal.z(), r.m_hitFraction}) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            seen.push_back(bits);
+        }
+        seen.push_back(normalInWorldSpace ? 1 : 0);
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+TEST(TerrainHeightfieldTest, CastsRaysExactlyAsBulletDoes) {
+    useGameAssets();
+    const auto terrain = sharedTerrain();
+    TerrainHeightfield shape(terrain->samples(), terrain->samples(), terrain->heights().data(),
+                             terrain->minHeight(), terrain->maxHeight());
+    shape.setLocalScaling(btVector3(terrain->spacing(), 1, terrain->spacing()));
+    shape.buildAccelerator();
+    btCollisionObject ground;
+    ground.setCollisionShape(&shape);
+    btTransform at;
+    at.setIdentity();
+    at.setOrigin(btVector3(0, 0.5f * (terrain->minHeight() + terrain->maxHeight()), 0));
+    ground.setWorldTransform(at);
+    const float half = terrain->halfExtent();
+
+    std::uint32_t seed = 4242;
+    auto unit = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    struct Ray {
+        btVector3 from, to;
+        btScalar closestSoFar;  // a hit already found on another body
+    };
+    std::vector<Ray> rays;
+    for (int i = 0; i < 3000; ++i) {
+        // Wheel rays: from a suspension top down about a metre, the truck tilted a little.
+        const float x = (unit() * 2 - 1) * half, z = (unit() * 2 - 1) * half;
+        const float top = terrain->height(x, z) + unit() * 2.0f - 0.3f;
+        const btVector3 down(unit() * 0.6f - 0.3f, -1, unit() * 0.6f - 0.3f);
+        const btVector3 from(x, top, z);
+        rays.push_back({from, from + down.normalized() * (0.5f + unit() * 1.5f), i % 7 == 0 ? btScalar(0.5) : btScalar(1)});
+    }
+    // Straight down on cell corners and edges, where both triangles meet.
+    for (int i = 0; i < 200; ++i) {
+        const float x = std::floor((unit() * 2 - 1) * half / 2) * 2, z = std::floor((unit() * 2 - 1) * half / 2) * 2 + (i % 2 ? 1.0f : 0.0f);
+        const btVector3 from(x, terrain->height(x, z) + 1, z);
+        rays.push_back({from, from - btVector3(0, 2, 0), 1});
+    }
+    // Long and slanting rays, and rays beside or above the ground.
+    for (int i = 0; i < 200; ++i) {
+        const btVector3 from((unit() * 2 - 1) * half, terrain->maxHeight() + 5, (unit() * 2 - 1) * half);
+        rays.push_back({from, from + btVector3(unit() * 80 - 40, -60, unit() * 80 - 40), 1});
+    }
+    rays.push_back({btVector3(half + 5, 10, 0), btVector3(half + 5, -10, 0), 1});
+    rays.push_back({btVector3(0, terrain->maxHeight() + 50, 0), btVector3(0, terrain->maxHeight() + 40, 0), 1});
+
+    std::size_t hits = 0;
+    for (const Ray& ray : rays) {
+        RayRecorder ours(ray.from, ray.to), bullets(ray.from, ray.to);
+        ours.m_closestHitFraction = bullets.m_closestHitFraction = ray.closestSoFar;
+        shape.rayTest(ground, ray.from, ray.to, ours);
+        btTransform fromAt, toAt;
+        fromAt.setIdentity();
+        fromAt.setOrigin(ray.from);
+        toAt.setIdentity();
+        toAt.setOrigin(ray.to);
+        btCollisionWorld::rayTestSingle(fromAt, toAt, &ground, &shape, ground.getWorldTransform(), bullets);
+        ASSERT_EQ(ours.seen, bullets.seen) << "ray " << ray.from.x() << "," << ray.from.y() << "," << ray.from.z();
+        ASSERT_EQ(ours.m_collisionObject, bullets.m_collisionObject);
+        hits += ours.hasHit() ? 1 : 0;
+    }
+    EXPECT_GT(hits, rays.size() / 2);  // most rays really met the ground
+}
+
+}  // namespace
+}  // namespace th::test
