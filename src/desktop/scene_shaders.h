@@ -3,6 +3,9 @@
 // A software rasteriser spends most of a frame in fragment shaders, so what does not change
 // across a triangle is worked out per vertex: the sun's and the sky's light, the fog. A pixel
 // only takes the shadow map, the nearby lamps, the ground's detail texture and tone mapping.
+// It also runs both sides of every branch, so what is fixed for a frame comes as #defines
+// (see ShaderVariants): SHADOW_TAPS (0, 1, 4 or 8), DETAIL_LAYERS (1 or 2, the ground) and
+// TONE_MAP (1 when the picture goes straight to the screen).
 #pragma once
 
 namespace th::desktop::shaders {
@@ -83,36 +86,43 @@ in float vFog;
 #ifdef GROUND
 in float vRock;
 uniform sampler2D uDetail;   // r: fine grain, g: cracks and pebbles, b: wide patches
-uniform int uDetailLayers;   // 1: the fine layer, 2: also the wide patches
 #endif
 uniform vec3 uSunDirection;
 uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;        // 0: none, 1: one filtered tap, 4 or 8: a wider soft edge
 uniform float uShadowTexel;  // one texel of the shadow map, in its coordinates
-uniform int uToneMap;
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz, range
 uniform vec4 uLightColor[8];      // rgb times intensity, cos of the half cone (-2: all round)
 uniform vec3 uLightDirection[8];
 out vec4 fragColor;
 
+#if SHADOW_TAPS > 0
 float sunShadow() {
     vec3 p = vLightSpace.xyz * 0.5 + 0.5;  // orthographic: w is 1
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - 0.0012;
-    if (uShadows == 1) return texture(uShadowMap, vec3(p.xy, z));
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, vec3(p.xy, z));
+#else
     // Each tap is already a 2x2 filtered compare; spread over a few texels they give a soft
     // edge with no steps.
     float t = uShadowTexel;
     float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), z)) +
                 texture(uShadowMap, vec3(p.xy + vec2(-t, t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), z));
-    if (uShadows == 4) return lit * 0.25;
+#if SHADOW_TAPS == 4
+    lit *= 0.25;
+#else
     float s = t * 2.0;
     lit += texture(uShadowMap, vec3(p.xy + vec2(-s, 0.0), z)) + texture(uShadowMap, vec3(p.xy + vec2(s, 0.0), z)) +
            texture(uShadowMap, vec3(p.xy + vec2(0.0, -s), z)) + texture(uShadowMap, vec3(p.xy + vec2(0.0, s), z));
-    return lit * 0.125;
+    lit *= 0.125;
+#endif
+#endif
+    // Outside the map (past the shadow distance) everything is lit.
+    bool inside = all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p, vec3(1.0)));
+    return inside ? lit : 1.0;
 }
+#endif
 
 void main() {
     vec3 albedo = vColor;
@@ -120,12 +130,17 @@ void main() {
     vec2 uv = vWorld.xz * 0.23;
     vec4 detail = texture(uDetail, uv);
     float grain = mix(detail.r, detail.g, vRock);
-    if (uDetailLayers > 1) grain *= 0.7 + 0.6 * texture(uDetail, vWorld.xz * 0.011).b;
+#if DETAIL_LAYERS > 1
+    grain *= 0.7 + 0.6 * texture(uDetail, vWorld.xz * 0.011).b;
+#endif
     albedo *= 0.7 + 0.6 * grain;
 #endif
     vec3 light = vAmbient;
-    if (uShadows > 0) light += vSun * sunShadow();
-    else light += vSun;
+#if SHADOW_TAPS > 0
+    light += vSun * sunShadow();
+#else
+    light += vSun;
+#endif
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPosition[i].xyz - vWorld;
         float d = length(toLight);
@@ -139,7 +154,9 @@ void main() {
     }
     vec3 color = mix(albedo * light + vTint.rgb, uFogColor, vFog);
     // Tone-mapped here when the frame goes straight to the screen; else by the post-process.
-    if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
+#if TONE_MAP
+    color = vec3(1.0) - exp(-color * 1.6);
+#endif
     fragColor = vec4(color, vTint.a);
 }
 )";
@@ -178,7 +195,6 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uFarDistance;
-uniform int uToneMap;
 out vec4 fragColor;
 void main() {
     vec2 a = texture(uDetail, vWorld.xz * 0.045 + vec2(uTime * 0.011, uTime * 0.006)).rg;
@@ -199,7 +215,9 @@ void main() {
         fog = max(fog, 1.0 - exp(-f * f));
     }
     color = mix(color, uFogColor, fog);
-    if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
+#if TONE_MAP
+    color = vec3(1.0) - exp(-color * 1.6);
+#endif
     fragColor = vec4(color, mix(mix(vColor.a, 1.0, fresnel), 1.0, fog));
 }
 )";
@@ -251,7 +269,6 @@ uniform vec3 uSunColor;
 uniform vec3 uCloudLit;
 uniform vec3 uCloudShade;
 uniform float uTime;
-uniform int uToneMap;
 out vec4 fragColor;
 void main() {
     vec3 d = normalize(vDirection);
@@ -265,7 +282,9 @@ void main() {
         vec3 cloud = mix(uCloudShade, uCloudLit, 0.55 + 0.45 * max(toSun, 0.0));
         sky = mix(sky, cloud, cover * 0.9);
     }
-    if (uToneMap == 1) sky = vec3(1.0) - exp(-sky * 1.6);
+#if TONE_MAP
+    sky = vec3(1.0) - exp(-sky * 1.6);
+#endif
     fragColor = vec4(sky, 1.0);
 }
 )";
