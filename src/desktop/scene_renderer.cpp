@@ -68,9 +68,9 @@ std::string withHeader(const char* source) { return std::string("#version 330 co
 
 // The #defines of the lit programs for a frame (see scene_shaders.h).
 std::string toneDefine(bool toneMapped) { return toneMapped ? "#define TONE_MAP 1\n" : "#define TONE_MAP 0\n"; }
-std::string litDefines(bool toneMapped, int shadowTaps, int detailLayers) {
+std::string litDefines(bool toneMapped, int shadowTaps, int detailLayers, bool localLights) {
     return toneDefine(toneMapped) + "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define DETAIL_LAYERS " +
-           std::to_string(detailLayers) + "\n";
+           std::to_string(detailLayers) + "\n#define LOCAL_LIGHTS " + (localLights ? "1" : "0") + "\n";
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ bool SceneRenderer::init(std::string* error) {
         return false;
     // The other programs are built per variant as frames ask for them; one full set here, so
     // that a source that does not build fails at start.
-    const std::string lit = litDefines(true, 1, 1);
+    const std::string lit = litDefines(true, 1, 1, true);
     if (!variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit) ||
         !variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n") ||
         !variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(true)) ||
@@ -126,9 +126,11 @@ bool SceneRenderer::init(std::string* error) {
 
 void SceneRenderer::makeSkyDome() {
     // Rings from below the horizon (seen past the cliffs) to the zenith, close together near
-    // the horizon where the colour changes fastest.
-    constexpr int kSlices = 32;
-    const float elevations[] = {-0.5f, -0.12f, -0.03f, 0.0f, 0.03f, 0.08f, 0.16f, 0.28f, 0.45f, 0.7f, 1.0f, 1.3f, kPi / 2};
+    // the horizon where the colour changes fastest; fine enough that the clouds' place on
+    // their layer, worked out per vertex, follows the layer's curve.
+    constexpr int kSlices = 64;
+    const float elevations[] = {-kPi / 2, -0.5f, -0.12f, -0.03f, 0.0f,  0.03f, 0.06f, 0.1f,  0.15f, 0.21f, 0.28f, 0.36f,
+                                0.45f, 0.56f,  0.7f,   0.85f, 1.0f,  1.15f, 1.3f,  1.45f, kPi / 2};
     constexpr int kRings = int(sizeof(elevations) / sizeof(elevations[0]));
     std::vector<float> directions;
     for (int r = 0; r < kRings; ++r)
@@ -419,8 +421,8 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
-    glClearColor(horizon.x, horizon.y, horizon.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No colour clear: the sky is a whole sphere and fills whatever nothing else covers.
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -431,7 +433,8 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     glBindTexture(GL_TEXTURE_2D, detailTexture_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
-    const std::string lit = litDefines(toneMapped, shadows ? quality.shadowTaps : 0, quality.groundDetail);
+    const std::string lit =
+        litDefines(toneMapped, shadows ? quality.shadowTaps : 0, quality.groundDetail, !lights_.empty());
     GlProgram* const meshProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit);
     GlProgram* const groundProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n");
     GlProgram* const skyProgram = variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, toneDefine(toneMapped));
