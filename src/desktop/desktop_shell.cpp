@@ -112,6 +112,7 @@ DesktopShell::~DesktopShell() {
     interface_.reset();
     if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
+    if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -284,6 +285,7 @@ void DesktopShell::ensureFrameTarget() {
     if (frameFbo_ && frameWidth_ == width_ && frameHeight_ == height_) return;
     if (!frameFbo_) glGenFramebuffers(1, &frameFbo_);
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
+    if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
     glGenTextures(1, &frameTexture_);
     glBindTexture(GL_TEXTURE_2D, frameTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -291,6 +293,10 @@ void DesktopShell::ensureFrameTarget() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
+    glGenRenderbuffers(1, &frameDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
     frameWidth_ = width_;
     frameHeight_ = height_;
 }
@@ -303,10 +309,15 @@ void DesktopShell::render(Runtime& runtime) {
     const int renderHeight = settings.renderHeight;
     const int renderWidth = std::max(1, int(float(renderHeight) * float(width_) / float(height_) + 0.5f));
     const bool bloom = SceneRenderer::effectsOf(runtime).bloom;
-    const GLuint sceneTarget = post_->sceneTarget(renderWidth, renderHeight, settings.quality.msaaSamples, bloom,
-                                                   settings.quality.smoothEdges);
+    // With nothing to do after the scene (no bloom, no edge smoothing, no scaling), it is drawn
+    // straight into the frame: a full-screen copy less.
+    const bool direct = !bloom && !settings.quality.smoothEdges && settings.quality.msaaSamples == 0 &&
+                        renderWidth == width_ && renderHeight == height_;
+    const GLuint sceneTarget = direct ? frameFbo_
+                                      : post_->sceneTarget(renderWidth, renderHeight, settings.quality.msaaSamples,
+                                                           bloom, settings.quality.smoothEdges);
     scene_->draw(runtime, settings, sceneTarget, renderWidth, renderHeight, !bloom);
-    post_->finish(frameFbo_, width_, height_);
+    if (!direct) post_->finish(frameFbo_, width_, height_);
 
     overlayState_ = {};
     if (overlays_) overlays_(overlayState_);

@@ -100,6 +100,7 @@ private:
     OverlaySource overlays_;
     OverlayState overlayState_;
     GLuint frameFbo_ = 0, frameTexture_ = 0;
+    GLuint frameDepth_ = 0;  // so that a frame with no post-process is drawn straight into it
     int frameWidth_ = 0, frameHeight_ = 0;
     int width_ = 0, height_ = 0;
     bool paused_ = false;

@@ -55,8 +55,9 @@ void main() {
 )";
 
 // Edge smoothing on the finished 8-bit picture (the usual luminance-edge filter): where the
-// four diagonal neighbours differ enough, two to four samples along the edge replace the pixel.
-// Flat regions leave after five samples.
+// four diagonal neighbours differ enough, two samples along the edge replace the pixel. The
+// software rasteriser runs every branch for every pixel, so the filter is kept short: the five
+// pixels it compares are read unfiltered, and only the two along the edge are filtered.
 constexpr const char* kSmoothFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uImage;
@@ -64,25 +65,21 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(uImage, vUv).rgb;
-    float nw = luma(texture(uImage, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
-    float ne = luma(texture(uImage, vUv + vec2(1.0, -1.0) * uTexel).rgb);
-    float sw = luma(texture(uImage, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
-    float se = luma(texture(uImage, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+    ivec2 last = textureSize(uImage, 0) - 1;
+    ivec2 p = clamp(ivec2(vUv / uTexel), ivec2(0), last);
+    vec3 m = texelFetch(uImage, p, 0).rgb;
+    float nw = luma(texelFetch(uImage, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    float ne = luma(texelFetch(uImage, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float sw = luma(texelFetch(uImage, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float se = luma(texelFetch(uImage, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
     float lm = luma(m);
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.04, hi * 0.15)) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -6.0, 6.0) * uTexel;
     vec3 a = 0.5 * (texture(uImage, vUv - dir * 0.1667).rgb + texture(uImage, vUv + dir * 0.1667).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uImage, vUv - dir * 0.5).rgb + texture(uImage, vUv + dir * 0.5).rgb);
-    float lb = luma(b);
-    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+    fragColor = vec4(hi - lo < max(0.04, hi * 0.15) ? m : a, 1.0);
 }
 )";
 

@@ -64,8 +64,13 @@ Mat4 withoutTranslation(Mat4 view) {
     return view;
 }
 
-std::string withHeader(const char* source, const char* defines = "") {
-    return std::string("#version 330 core\n") + defines + source;
+std::string withHeader(const char* source) { return std::string("#version 330 core\n") + source; }
+
+// The #defines of the lit programs for a frame (see scene_shaders.h).
+std::string toneDefine(bool toneMapped) { return toneMapped ? "#define TONE_MAP 1\n" : "#define TONE_MAP 0\n"; }
+std::string litDefines(bool toneMapped, int shadowTaps, int detailLayers, bool localLights) {
+    return toneDefine(toneMapped) + "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define DETAIL_LAYERS " +
+           std::to_string(detailLayers) + "\n#define LOCAL_LIGHTS " + (localLights ? "1" : "0") + "\n";
 }
 
 }  // namespace
@@ -100,14 +105,18 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string* error) {
-    const auto build = [&](GlProgram& program, const char* vertex, const char* fragment, const char* defines = "") {
-        return program.build(withHeader(vertex, defines).c_str(), withHeader(fragment, defines).c_str(), error);
-    };
-    if (!build(mesh_, shaders::kMeshVertex, shaders::kMeshFragment)) return false;
-    if (!build(ground_, shaders::kMeshVertex, shaders::kMeshFragment, "#define GROUND\n")) return false;
-    if (!build(water_, shaders::kWaterVertex, shaders::kWaterFragment)) return false;
-    if (!build(depth_, shaders::kDepthVertex, shaders::kDepthFragment)) return false;
-    if (!build(sky_, shaders::kSkyVertex, shaders::kSkyFragment)) return false;
+    if (!depth_.build(withHeader(shaders::kDepthVertex).c_str(), withHeader(shaders::kDepthFragment).c_str(), error))
+        return false;
+    // The other programs are built per variant as frames ask for them; one full set here, so
+    // that a source that does not build fails at start.
+    const std::string lit = litDefines(true, 1, 1, true);
+    if (!variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit) ||
+        !variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n") ||
+        !variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(true)) ||
+        !variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, toneDefine(true))) {
+        *error = "a scene shader does not build (see the log)";
+        return false;
+    }
     if (!particles_.init(error)) return false;
     meshes_.init();
     makeSkyDome();
@@ -117,9 +126,11 @@ bool SceneRenderer::init(std::string* error) {
 
 void SceneRenderer::makeSkyDome() {
     // Rings from below the horizon (seen past the cliffs) to the zenith, close together near
-    // the horizon where the colour changes fastest.
-    constexpr int kSlices = 32;
-    const float elevations[] = {-0.5f, -0.12f, -0.03f, 0.0f, 0.03f, 0.08f, 0.16f, 0.28f, 0.45f, 0.7f, 1.0f, 1.3f, kPi / 2};
+    // the horizon where the colour changes fastest; fine enough that the clouds' place on
+    // their layer, worked out per vertex, follows the layer's curve.
+    constexpr int kSlices = 64;
+    const float elevations[] = {-kPi / 2, -0.5f, -0.12f, -0.03f, 0.0f,  0.03f, 0.06f, 0.1f,  0.15f, 0.21f, 0.28f, 0.36f,
+                                0.45f, 0.56f,  0.7f,   0.85f, 1.0f,  1.15f, 1.3f,  1.45f, kPi / 2};
     constexpr int kRings = int(sizeof(elevations) / sizeof(elevations[0]));
     std::vector<float> directions;
     for (int r = 0; r < kRings; ++r)
@@ -411,8 +422,8 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
-    glClearColor(horizon.x, horizon.y, horizon.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No colour clear: the sky is a whole sphere and fills whatever nothing else covers.
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -423,6 +434,12 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     glBindTexture(GL_TEXTURE_2D, detailTexture_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    const std::string lit =
+        litDefines(toneMapped, shadows ? quality.shadowTaps : 0, quality.groundDetail, !lights_.empty());
+    GlProgram* const meshProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit);
+    GlProgram* const groundProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n");
+    GlProgram* const skyProgram = variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, toneDefine(toneMapped));
+    GlProgram* const waterProgram = variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(toneMapped));
     const auto setLit = [&](GlProgram& program) {
         program.use();
         program.set("uViewProjection", viewProjection);
@@ -435,12 +452,9 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         program.set("uFogColor", horizon);
         program.set("uFogDensity", fogDensity);
         program.set("uFarDistance", farDistance);
-        program.set("uToneMap", toneMapped ? 1 : 0);
-        program.set("uShadows", shadows ? quality.shadowTaps : 0);
         program.set("uShadowTexel", 1.0f / float(quality.shadowMapSize));
         program.set("uShadowMap", 0);
         program.set("uDetail", 1);
-        program.set("uDetailLayers", quality.groundDetail);
         program.set("uLightCount", int(lights_.size()));
         for (std::size_t i = 0; i < lights_.size(); ++i) {
             const LocalLight& l = lights_[i];
@@ -452,49 +466,57 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     };
     const Frustum frustum(viewProjection);  // ground chunks sit at their world place
     // What stands on the ground first, then the ground (what the props hide is not shaded).
-    setLit(mesh_);
-    drawRuns([](const Item& item) { return !item.transparent && item.surface != Surface::Ground; }, &frustum);
-    setLit(ground_);
-    drawRuns([](const Item& item) { return !item.transparent && item.surface == Surface::Ground; }, &frustum);
+    if (meshProgram) {
+        setLit(*meshProgram);
+        drawRuns([](const Item& item) { return !item.transparent && item.surface != Surface::Ground; }, &frustum);
+    }
+    if (groundProgram) {
+        setLit(*groundProgram);
+        drawRuns([](const Item& item) { return !item.transparent && item.surface == Surface::Ground; }, &frustum);
+    }
 
     // The sky after what is solid, only where nothing was drawn (it sits at the far plane),
     // and before what is see-through (water), which does not write depth.
-    sky_.use();
-    sky_.set("uViewRotationProjection", projection * withoutTranslation(view));
-    sky_.set("uSkyTop", skyTop);
-    sky_.set("uSkyHorizon", horizon);
-    sky_.set("uGroundColor", horizon * 0.85f);
-    sky_.set("uSunDirection", toSun);
-    sky_.set("uSunColor", sunColor);
-    sky_.set("uCloudLit", mix({0.05f, 0.055f, 0.08f}, {1.05f, 1.02f, 0.98f}, daylight));
-    sky_.set("uCloudShade", mix({0.02f, 0.025f, 0.04f}, {0.55f, 0.6f, 0.68f}, daylight));
-    sky_.set("uClouds", 1);
-    sky_.set("uTime", seconds);
-    sky_.set("uToneMap", toneMapped ? 1 : 0);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(skyVao_);
-    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
-    ++drawCount_;
+    if (GlProgram* sky = skyProgram) {
+        sky->use();
+        sky->set("uViewRotationProjection", projection * withoutTranslation(view));
+        sky->set("uSkyTop", skyTop);
+        sky->set("uSkyHorizon", horizon);
+        sky->set("uGroundColor", horizon * 0.85f);
+        sky->set("uSunDirection", toSun);
+        sky->set("uSunColor", sunColor);
+        sky->set("uCloudLit", mix({0.05f, 0.055f, 0.08f}, {1.05f, 1.02f, 0.98f}, daylight));
+        sky->set("uCloudShade", mix({0.02f, 0.025f, 0.04f}, {0.55f, 0.6f, 0.68f}, daylight));
+        sky->set("uClouds", 1);
+        sky->set("uTime", seconds);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(skyVao_);
+        glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+        ++drawCount_;
+    }
 
-    water_.use();
-    water_.set("uViewProjection", viewProjection);
-    water_.set("uDetail", 1);
-    water_.set("uTime", seconds);
-    water_.set("uCameraPosition", eye);
-    water_.set("uSunDirection", toSun);
-    water_.set("uSunColor", sunColor);
-    water_.set("uSkyTop", skyTop);
-    water_.set("uSkyHorizon", horizon);
-    water_.set("uFogColor", horizon);
-    water_.set("uFogDensity", fogDensity);
-    water_.set("uFarDistance", farDistance);
-    water_.set("uToneMap", toneMapped ? 1 : 0);
-    drawRuns([](const Item& item) { return item.surface == Surface::Water; }, &frustum);
+    if (GlProgram* water = waterProgram) {
+        water->use();
+        water->set("uViewProjection", viewProjection);
+        water->set("uDetail", 1);
+        water->set("uTime", seconds);
+        water->set("uCameraPosition", eye);
+        water->set("uSunDirection", toSun);
+        water->set("uSunColor", sunColor);
+        water->set("uSkyTop", skyTop);
+        water->set("uSkyHorizon", horizon);
+        water->set("uFogColor", horizon);
+        water->set("uFogDensity", fogDensity);
+        water->set("uFarDistance", farDistance);
+        drawRuns([](const Item& item) { return item.surface == Surface::Water; }, &frustum);
+    }
     // Back to the lit program for the see-through meshes: its uniforms are still this frame's.
-    mesh_.use();
-    drawRuns([](const Item& item) { return item.transparent && item.surface != Surface::Water; }, &frustum);
+    if (meshProgram) {
+        meshProgram->use();
+        drawRuns([](const Item& item) { return item.transparent && item.surface != Surface::Water; }, &frustum);
+    }
 
     particles_.update(runtime, sprayGround_);
     const Vec3 right{view.at(0, 0), view.at(0, 1), view.at(0, 2)}, cameraUp{view.at(1, 0), view.at(1, 1), view.at(1, 2)};

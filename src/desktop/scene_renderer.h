@@ -17,6 +17,7 @@
 #include "desktop/mesh_library.h"
 #include "desktop/particle_system.h"
 #include "desktop/render_settings.h"
+#include "desktop/shader_variants.h"
 #include "engine/widgets.h"
 
 namespace th {
@@ -73,7 +74,8 @@ private:
     void makeSkyDome();
 
     MeshLibrary meshes_;
-    GlProgram mesh_, ground_, water_, depth_, sky_;
+    GlProgram depth_;
+    ShaderVariants variants_;  // lit meshes, the ground, water and sky, by this frame's options
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     GLsizei skyIndexCount_ = 0;
     GLuint detailTexture_ = 0;  // ground detail, water ripples, clouds

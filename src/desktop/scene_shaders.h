@@ -3,6 +3,10 @@
 // A software rasteriser spends most of a frame in fragment shaders, so what does not change
 // across a triangle is worked out per vertex: the sun's and the sky's light, the fog. A pixel
 // only takes the shadow map, the nearby lamps, the ground's detail texture and tone mapping.
+// It also runs both sides of every branch, so what is fixed for a frame comes as #defines
+// (see ShaderVariants): SHADOW_TAPS (0, 1, 4 or 8), DETAIL_LAYERS (1 or 2, the ground) and
+// TONE_MAP (1 when the picture goes straight to the screen) and LOCAL_LIGHTS (1 when lamps or
+// headlights are on: the loop and what it reads, the normal, cost by day too).
 #pragma once
 
 namespace th::desktop::shaders {
@@ -31,29 +35,58 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;    // 0: no fog
 uniform float uFarDistance;
+// Each output costs the rasteriser per triangle and per pixel, so without lamps the colour
+// comes already lit: what a pixel still needs is the shadow, the ground's grain and the fog.
+#if LOCAL_LIGHTS
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
-out vec4 vTint;       // rgb: glow colour, a: opacity
-out vec4 vLightSpace;
+out vec3 vTint;       // glow colour
 out vec3 vAmbient;    // sky light from above, bounce from below
 out vec3 vSun;        // the sun's light where it is not shadowed
+#else
+out vec3 vBase;       // the colour in the sky's light, and the glow
+out vec3 vSunLit;     // the colour in the sun's light where it is not shadowed
+#endif
+out float vOpacity;
+#if SHADOW_TAPS > 0
+out vec4 vLightSpace;
+#endif
 out float vFog;       // how much of the fog colour replaces the surface
 #ifdef GROUND
+out vec2 vGround;     // world x, z: the detail texture's place
 out float vRock;
+#if DETAIL_LAYERS > 1
+// The wide patches span tens of metres, many ground samples each: read per vertex, from a
+// level of the texture about as coarse as the grid.
+uniform sampler2D uDetail;
+out float vPatches;
+#endif
 #endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vec3 n = normalize(mat3(model) * aNormal);
+    vec3 color = aColor * iColor.rgb;
+    vec3 glow = iColor.rgb * iEmission * 2.0;
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 sun = uSunColor * max(dot(n, uSunDirection), 0.0);
+#if LOCAL_LIGHTS
+    vWorld = world.xyz;
     vNormal = n;
-    vColor = aColor * iColor.rgb;
-    vTint = vec4(iColor.rgb * iEmission * 2.0, iColor.a);
+    vColor = color;
+    vTint = glow;
+    vAmbient = ambient;
+    vSun = sun;
+#else
+    vBase = color * ambient + glow;
+    vSunLit = color * sun;
+#endif
+    vOpacity = iColor.a;
+#if SHADOW_TAPS > 0
     vLightSpace = uLightViewProjection * world;
-    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vSun = uSunColor * max(dot(n, uSunDirection), 0.0);
-    float distance = length(vWorld - uCameraPosition);
+#endif
+    float distance = length(world.xyz - uCameraPosition);
     // Blend into the sky over the last stretch before the far distance, so nothing pops.
     vFog = smoothstep(uFarDistance * 0.8, uFarDistance, distance);
     if (uFogDensity > 0.0) {
@@ -61,71 +94,99 @@ void main() {
         vFog = max(vFog, 1.0 - exp(-d * d));
     }
 #ifdef GROUND
+    vGround = world.xz;
     // Rocky where it is steep, and wherever the ground's own colour is grey (rock is the one
     // unsaturated surface).
     float high = max(aColor.r, max(aColor.g, aColor.b)), low = min(aColor.r, min(aColor.g, aColor.b));
     float saturation = (high - low) / max(high, 0.001);
     vRock = max(1.0 - smoothstep(0.72, 0.86, n.y), 1.0 - smoothstep(0.08, 0.2, saturation));
+#if DETAIL_LAYERS > 1
+    vPatches = 0.7 + 0.6 * textureLod(uDetail, world.xz * 0.011, 3.0).b;
+#endif
 #endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
+#if LOCAL_LIGHTS
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
-in vec4 vTint;
-in vec4 vLightSpace;
+in vec3 vTint;
 in vec3 vAmbient;
 in vec3 vSun;
+#else
+in vec3 vBase;
+in vec3 vSunLit;
+#endif
+in float vOpacity;
+#if SHADOW_TAPS > 0
+in vec4 vLightSpace;
+#endif
 in float vFog;
 #ifdef GROUND
+in vec2 vGround;
 in float vRock;
 uniform sampler2D uDetail;   // r: fine grain, g: cracks and pebbles, b: wide patches
-uniform int uDetailLayers;   // 1: the fine layer, 2: also the wide patches
+#if DETAIL_LAYERS > 1
+in float vPatches;
+#endif
 #endif
 uniform vec3 uSunDirection;
 uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;        // 0: none, 1: one filtered tap, 4 or 8: a wider soft edge
 uniform float uShadowTexel;  // one texel of the shadow map, in its coordinates
-uniform int uToneMap;
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz, range
 uniform vec4 uLightColor[8];      // rgb times intensity, cos of the half cone (-2: all round)
 uniform vec3 uLightDirection[8];
 out vec4 fragColor;
 
+#if SHADOW_TAPS > 0
 float sunShadow() {
     vec3 p = vLightSpace.xyz * 0.5 + 0.5;  // orthographic: w is 1
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - 0.0012;
-    if (uShadows == 1) return texture(uShadowMap, vec3(p.xy, z));
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, vec3(p.xy, z));
+#else
     // Each tap is already a 2x2 filtered compare; spread over a few texels they give a soft
     // edge with no steps.
     float t = uShadowTexel;
     float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), z)) +
                 texture(uShadowMap, vec3(p.xy + vec2(-t, t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), z));
-    if (uShadows == 4) return lit * 0.25;
+#if SHADOW_TAPS == 4
+    lit *= 0.25;
+#else
     float s = t * 2.0;
     lit += texture(uShadowMap, vec3(p.xy + vec2(-s, 0.0), z)) + texture(uShadowMap, vec3(p.xy + vec2(s, 0.0), z)) +
            texture(uShadowMap, vec3(p.xy + vec2(0.0, -s), z)) + texture(uShadowMap, vec3(p.xy + vec2(0.0, s), z));
-    return lit * 0.125;
+    lit *= 0.125;
+#endif
+#endif
+    // Outside the map (past the shadow distance) everything is lit.
+    bool inside = all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p, vec3(1.0)));
+    return inside ? lit : 1.0;
 }
+#endif
 
 void main() {
-    vec3 albedo = vColor;
+    float grain = 1.0;
 #ifdef GROUND
-    vec2 uv = vWorld.xz * 0.23;
-    vec4 detail = texture(uDetail, uv);
-    float grain = mix(detail.r, detail.g, vRock);
-    if (uDetailLayers > 1) grain *= 0.7 + 0.6 * texture(uDetail, vWorld.xz * 0.011).b;
-    albedo *= 0.7 + 0.6 * grain;
+    vec4 detail = texture(uDetail, vGround * 0.23);
+    grain = mix(detail.r, detail.g, vRock);
+#if DETAIL_LAYERS > 1
+    grain *= vPatches;
 #endif
-    vec3 light = vAmbient;
-    if (uShadows > 0) light += vSun * sunShadow();
-    else light += vSun;
+    grain = 0.7 + 0.6 * grain;
+#endif
+#if SHADOW_TAPS > 0
+    float shadow = sunShadow();
+#else
+    float shadow = 1.0;
+#endif
+#if LOCAL_LIGHTS
+    vec3 light = vAmbient + vSun * shadow;
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPosition[i].xyz - vWorld;
         float d = length(toLight);
@@ -137,10 +198,16 @@ void main() {
         if (uLightColor[i].w > -1.5) cone = smoothstep(uLightColor[i].w, uLightColor[i].w + 0.08, dot(-l, uLightDirection[i]));
         light += uLightColor[i].rgb * falloff * falloff * cone * max(dot(normalize(vNormal), l), 0.15);
     }
-    vec3 color = mix(albedo * light + vTint.rgb, uFogColor, vFog);
+    vec3 lit = vColor * grain * light + vTint;
+#else
+    vec3 lit = (vBase + vSunLit * shadow) * grain;  // the ground has no glow for the grain to scale
+#endif
+    vec3 color = mix(lit, uFogColor, vFog);
     // Tone-mapped here when the frame goes straight to the screen; else by the post-process.
-    if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
-    fragColor = vec4(color, vTint.a);
+#if TONE_MAP
+    color = vec3(1.0) - exp(-color * 1.6);
+#endif
+    fragColor = vec4(color, vOpacity);
 }
 )";
 
@@ -178,7 +245,6 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uFarDistance;
-uniform int uToneMap;
 out vec4 fragColor;
 void main() {
     vec2 a = texture(uDetail, vWorld.xz * 0.045 + vec2(uTime * 0.011, uTime * 0.006)).rg;
@@ -199,7 +265,9 @@ void main() {
         fog = max(fog, 1.0 - exp(-f * f));
     }
     color = mix(color, uFogColor, fog);
-    if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
+#if TONE_MAP
+    color = vec3(1.0) - exp(-color * 1.6);
+#endif
     fragColor = vec4(color, mix(mix(vColor.a, 1.0, fresnel), 1.0, fog));
 }
 )";
@@ -219,8 +287,9 @@ void main() {}
 )";
 
 // The sky: a dome around the camera at the far plane, drawn after what is solid so only the
-// pixels nothing covers are shaded. The gradient and the sun's wide glow come per vertex; a
-// pixel adds the sun's disc and the drifting clouds.
+// pixels nothing covers are shaded. The gradient, the sun's wide glow, the clouds' colour and
+// where they sit on their layer come per vertex (the dome is fine enough for the layer's
+// curve); a pixel adds the sun's disc and reads the cloud cover once.
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPosition;  // a direction on the unit dome
 uniform mat4 uViewRotationProjection;    // the view without its translation
@@ -229,14 +298,24 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uGroundColor;               // below the horizon (seen past the cliffs' edge)
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
+uniform vec3 uCloudLit;
+uniform vec3 uCloudShade;
+uniform float uTime;
 out vec3 vDirection;
 out vec3 vSky;
+out vec3 vCloud;       // the clouds' colour
+out vec2 vCloudUv;     // on the cloud texture
+out float vCloudFade;  // clouds thin into the haze at the horizon; none below it
 void main() {
     vDirection = aPosition;
     float up = aPosition.y;
     vec3 sky = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.55)) : mix(uSkyHorizon, uGroundColor, min(-up * 4.0, 1.0));
     float toSun = max(dot(aPosition, uSunDirection), 0.0);
     vSky = sky + uSunColor * (pow(toSun, 10.0) * 0.3 + pow(toSun, 3.0) * 0.08);
+    // Clouds on a flat layer overhead.
+    vCloudUv = aPosition.xz / (max(up, 0.0) + 0.12) * 0.22 + vec2(uTime * 0.0022, uTime * 0.0009);
+    vCloudFade = smoothstep(0.0, 0.25, up);
+    vCloud = mix(uCloudShade, uCloudLit, 0.55 + 0.45 * toSun);
     vec4 p = uViewRotationProjection * vec4(aPosition, 1.0);
     gl_Position = p.xyww;  // on the far plane
 }
@@ -245,27 +324,20 @@ void main() {
 inline constexpr const char* kSkyFragment = R"(
 in vec3 vDirection;
 in vec3 vSky;
+in vec3 vCloud;
+in vec2 vCloudUv;
+in float vCloudFade;
 uniform sampler2D uClouds;  // its alpha channel: cloud cover
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform vec3 uCloudLit;
-uniform vec3 uCloudShade;
-uniform float uTime;
-uniform int uToneMap;
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(vDirection);
-    vec3 sky = vSky;
-    float toSun = dot(d, uSunDirection);
-    sky += uSunColor * smoothstep(0.9993, 0.9997, toSun) * 6.0;
-    if (d.y > 0.0) {
-        // Clouds on a flat layer overhead, thinning into the haze at the horizon.
-        vec2 uv = d.xz / (d.y + 0.12) * 0.22 + vec2(uTime * 0.0022, uTime * 0.0009);
-        float cover = smoothstep(0.42, 0.8, texture(uClouds, uv).a) * smoothstep(0.0, 0.25, d.y);
-        vec3 cloud = mix(uCloudShade, uCloudLit, 0.55 + 0.45 * max(toSun, 0.0));
-        sky = mix(sky, cloud, cover * 0.9);
-    }
-    if (uToneMap == 1) sky = vec3(1.0) - exp(-sky * 1.6);
+    vec3 sky = vSky + uSunColor * smoothstep(0.9993, 0.9997, dot(normalize(vDirection), uSunDirection)) * 6.0;
+    float cover = smoothstep(0.42, 0.8, texture(uClouds, vCloudUv).a) * vCloudFade;
+    sky = mix(sky, vCloud, cover * 0.9);
+#if TONE_MAP
+    sky = vec3(1.0) - exp(-sky * 1.6);
+#endif
     fragColor = vec4(sky, 1.0);
 }
 )";
