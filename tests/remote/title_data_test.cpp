@@ -133,7 +133,7 @@ TEST(TitleDataLogin, RefusedOrUnreachableBackendSaysWhy) {
     struct Case { const char* url; const char* reason; };
     for (const Case& c : {Case{"http://backend.example.org", "refused: plain http is allowed only to loopback"},
                           Case{"http://127.example.net", "refused: plain http is allowed only to loopback"},
-                          Case{"http://127.0.0.1:1", "Backend login failed: "}}) {
+                          Case{"http://127.0.0.1:1", "Couldn't connect to server"}}) {
         SCOPED_TRACE(c.url);
         Log::capture().clear();
         RemoteStart start("TH7");
