@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_environment.h"
+#include "support/program_run.h"
+
 namespace th::test {
 
 ScriptedGame::ScriptedGame(const TempDir& dir, const char* size,
@@ -21,6 +24,14 @@ ScriptedGame::ScriptedGame(const TempDir& dir, const char* size,
     int out[2];
     EXPECT_EQ(::pipe(out), 0);
     const std::string store = dir.file("store.sqlite");
+    // The game's per-user folders, session bus and caches under the test's folder, as for every
+    // other child: nothing of the developer's settings, timers or desktop is touched. Made before
+    // fork, so the child only calls exec.
+    std::vector<std::string> overrides;
+    for (const auto& [name, value] : environment) overrides.push_back(name + "=" + value);
+    const ChildEnvironment childEnvironment(childUserRoot(dir), overrides);
+    const char* const argv[] = {TRAILHAUL_RUN_BIN, "--store", store.c_str(), "--size", size,
+                                "--script", fifo.c_str(), nullptr};
     pid_ = ::fork();
     if (pid_ == 0) {
         const int devNull = ::open("/dev/null", O_RDWR);
@@ -28,9 +39,7 @@ ScriptedGame::ScriptedGame(const TempDir& dir, const char* size,
         ::dup2(out[1], 1);
         ::dup2(devNull, 2);
         ::close(out[0]);
-        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-        ::execl(TRAILHAUL_RUN_BIN, TRAILHAUL_RUN_BIN, "--store", store.c_str(), "--size", size, "--script",
-                fifo.c_str(), static_cast<char*>(nullptr));
+        ::execve(TRAILHAUL_RUN_BIN, const_cast<char* const*>(argv), childEnvironment.envp());
         ::_exit(127);
     }
     ::close(out[1]);
