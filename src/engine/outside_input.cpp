@@ -60,7 +60,8 @@ void appendHex(std::string& out, unsigned char byte) {
     out += buffer;
 }
 
-// Length of the well-formed UTF-8 sequence starting at text[i], or 0.
+}  // namespace
+
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
@@ -78,8 +79,6 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     return length;
 }
-
-}  // namespace
 
 namespace {
 

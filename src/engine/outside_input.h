@@ -43,6 +43,10 @@ long timeoutMilliseconds(double seconds);
 // returns limit + 1, so a megabyte of '[' costs one linear scan.
 int jsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
 
+// Length of the well-formed UTF-8 sequence starting at text[i] (2 to 4 bytes; overlong forms,
+// surrogates and values past U+10FFFF are not well-formed), or 0.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
+
 // Text made safe for one log line or a terminal: control characters (C0, DEL, and the C1 range
 // when it arrives as UTF-8) become \n, \r, \t, \e or \xNN, a backslash becomes "\\", invalid UTF-8
 // bytes become \xNN; the result is cut at `maxBytes` of input with "..." and the number of bytes

@@ -13,6 +13,7 @@
 
 #include "engine/atomic_file.h"
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/user_folders.h"
 #include "platform/spawn_program.h"
 
@@ -35,24 +36,13 @@ std::string unitSafe(std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t length = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c <= 0xdf ? 2 : 0;
-        bool valid = length > 0 && i + length <= text.size() && length <= 4 && c < 0xf5;
-        unsigned codePoint = length == 2 ? c & 0x1fu : length == 3 ? c & 0x0fu : c & 0x07u;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xc0) == 0x80;
-            codePoint = (codePoint << 6) | (next & 0x3fu);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
-        if (valid && ((length == 3 && (codePoint < 0x800 || (codePoint >= 0xd800 && codePoint <= 0xdfff))) ||
-                      (length == 4 && (codePoint < 0x10000 || codePoint > 0x10ffff))))
-            valid = false;
-        if (!valid) {
+        const std::size_t length = outside::utf8SequenceLength(text, i);
+        if (length == 0) {
             out += '?';
             ++i;
             continue;
         }
-        if (codePoint >= 0x80 && codePoint <= 0x9f) out += ' ';  // C1 controls
+        if (length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) out += ' ';  // C1 controls
         else out.append(text.substr(i, length));
         i += length;
     }
