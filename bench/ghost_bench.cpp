@@ -21,10 +21,9 @@
 #include "level/ghost_store.h"
 #include "level/level_controller.h"
 #include "progress/keys.h"
+#include "level_one.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A ghosts folder that outlives the benchmarks' runtimes (removed at exit); its level-1 ghost is
 // recorded once.
@@ -46,12 +45,10 @@ const std::string& ghostFolder() {
 }
 
 std::unique_ptr<th::Runtime> gameRuntime(bool withGhosts) {
-    auto rt = std::make_unique<th::Runtime>(th::PrefsStore::inMemory());
-    rt->services().provide<th::GhostStore>(
-        std::make_shared<th::GhostStore>(withGhosts ? ghostFolder() : std::string()));
-    th::content::installGame(*rt);
-    rt->prefs().setInt(th::keys::LevelID.name, 1);
-    return rt;
+    return bench::levelOneRuntime([withGhosts](th::Runtime& rt) {
+        rt.services().provide<th::GhostStore>(
+            std::make_shared<th::GhostStore>(withGhosts ? ghostFolder() : std::string()));
+    });
 }
 
 // Level 1's ghost, from one autopilot run.
@@ -66,18 +63,6 @@ std::shared_ptr<const th::GhostRun> recordedGhost() {
     return ghost;
 }
 
-bool levelEnded() {
-    const th::LevelController* lc = th::LevelController::instance.get();
-    const th::SceneObject* complete = lc ? lc->levelcompletepage.get() : nullptr;
-    return complete && complete->activeSelf();
-}
-
-void startLevelOne(th::Runtime& rt) {
-    rt.loadScene(th::content::kDayLevelScene);
-    rt.finishFrameNow();
-    rt.findObjectOfType<th::content::RouteAutopilot>()->Engage(true);
-}
-
 // Arg 0: no ghost (the store keeps none); 1: level 1's ghost loaded and shown.
 void BM_LevelFrameGhost(benchmark::State& state) {
     const bool ghost = state.range(0) == 1;
@@ -86,23 +71,17 @@ void BM_LevelFrameGhost(benchmark::State& state) {
         return;
     }
     auto rt = gameRuntime(ghost);
-    startLevelOne(*rt);
-    std::vector<double> micros;
-    micros.reserve(std::size_t(state.max_iterations));
+    bench::startLevelOne(*rt);
+    bench::FrameTimes times(state);
     long withGhost = 0;  // frames drawn while the ghost was loaded (it is read as each run starts)
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        rt->frame();
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        micros.push_back(s * 1e6);
+        times.timeFrame(state, *rt);
         const th::GhostPlayback* playback = th::GhostPlayback::instance.get();
         withGhost += playback && playback->loaded ? 1 : 0;
-        if (levelEnded()) startLevelOne(*rt);
+        if (bench::levelEnded()) bench::startLevelOne(*rt);
     }
-    if (ghost && withGhost < long(micros.size()) * 9 / 10) state.SkipWithError("the ghost was not loaded");
-    std::nth_element(micros.begin(), micros.begin() + std::ptrdiff_t(micros.size() / 2), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
+    if (ghost && withGhost < long(times.count()) * 9 / 10) state.SkipWithError("the ghost was not loaded");
+    state.counters["median_us"] = times.medianMicros();
     state.counters["ghost_frames"] = double(withGhost);
 }
 BENCHMARK(BM_LevelFrameGhost)

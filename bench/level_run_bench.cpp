@@ -15,30 +15,9 @@
 #include "engine/runtime.h"
 #include "level/level_controller.h"
 #include "progress/keys.h"
+#include "level_one.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-std::unique_ptr<th::Runtime> gameRuntime() {
-    auto rt = std::make_unique<th::Runtime>(th::PrefsStore::inMemory());
-    th::content::installGame(*rt);
-    rt->prefs().setInt(th::keys::LevelID.name, 1);
-    return rt;
-}
-
-// Loads level 1 and hands the wheel to the autopilot.
-void startLevelOne(th::Runtime& rt) {
-    rt.loadScene(th::content::kDayLevelScene);
-    rt.finishFrameNow();
-    rt.findObjectOfType<th::content::RouteAutopilot>()->Engage(true);
-}
-
-bool levelEnded() {
-    const th::LevelController* lc = th::LevelController::instance.get();
-    const th::SceneObject* complete = lc ? lc->levelcompletepage.get() : nullptr;
-    return complete && complete->activeSelf();
-}
 
 // From a new runtime on an empty store to the complete panel; the terrain is generated once per
 // process and shared, as in the game.
@@ -46,7 +25,7 @@ void BM_LevelOneRun(benchmark::State& state) {
     double simulated = 0;
     long frames = 0;
     for (auto _ : state) {
-        auto rt = gameRuntime();
+        auto rt = bench::levelOneRuntime();
         const th::content::PlayResult r = th::content::playStoredLevel(*rt);
         if (!r.finished) state.SkipWithError("level 1 did not finish");
         simulated += r.simulatedSeconds;
@@ -59,25 +38,19 @@ BENCHMARK(BM_LevelOneRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One frame while the autopilot drives level 1 (restarted when it ends, outside the timing).
 void BM_LevelSceneFrame(benchmark::State& state) {
-    auto rt = gameRuntime();
-    startLevelOne(*rt);
-    std::vector<double> micros;
-    micros.reserve(std::size_t(state.max_iterations));
+    auto rt = bench::levelOneRuntime();
+    bench::startLevelOne(*rt);
+    bench::FrameTimes times(state);
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        rt->frame();
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        micros.push_back(s * 1e6);
-        if (levelEnded()) startLevelOne(*rt);
+        times.timeFrame(state, *rt);
+        if (bench::levelEnded()) bench::startLevelOne(*rt);
     }
-    std::nth_element(micros.begin(), micros.begin() + std::ptrdiff_t(micros.size() / 2), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["median_us"] = times.medianMicros();
 }
 BENCHMARK(BM_LevelSceneFrame)->UseManualTime()->Iterations(30000)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelSceneLoad(benchmark::State& state) {
-    auto rt = gameRuntime();
+    auto rt = bench::levelOneRuntime();
     for (auto _ : state) {
         rt->loadScene(th::content::kDayLevelScene);
         rt->finishFrameNow();

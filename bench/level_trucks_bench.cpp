@@ -23,10 +23,9 @@
 #include "level/level_controller.h"
 #include "level/vehicle_spawner.h"
 #include "progress/keys.h"
+#include "level_one.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr float kTruckSpacing = 25.0f;     // metres of road between extra trucks
 constexpr float kClearOfSpawn = 40.0f;     // no extra truck this close to the player's start
@@ -73,18 +72,9 @@ std::vector<Placement> placements(th::Vec3 spawn, std::size_t wanted) {
     return out;
 }
 
-std::unique_ptr<th::Runtime> gameRuntime() {
-    auto rt = std::make_unique<th::Runtime>(th::PrefsStore::inMemory());
-    th::content::installGame(*rt);
-    rt->prefs().setInt(th::keys::LevelID.name, 1);
-    return rt;
-}
-
 // Level 1 with the autopilot on the player's truck, and trucks - 1 more on the roads.
 std::vector<ExtraTruck> startLevelOne(th::Runtime& rt, std::size_t trucks) {
-    rt.loadScene(th::content::kDayLevelScene);
-    rt.finishFrameNow();
-    rt.findObjectOfType<th::content::RouteAutopilot>()->Engage(true);
+    bench::startLevelOne(rt);
     rt.frame();  // the spawner registers itself before its first frame
     std::vector<ExtraTruck> extras;
     th::VehicleSpawner* spawner = th::VehicleSpawner::mee.get();
@@ -130,31 +120,20 @@ struct StateHash {
     }
 };
 
-bool levelEnded() {
-    const th::LevelController* lc = th::LevelController::instance.get();
-    const th::SceneObject* complete = lc ? lc->levelcompletepage.get() : nullptr;
-    return complete && complete->activeSelf();
-}
-
 // Arg: trucks in the scene, the player's included. Time is the mean frame; median_us the median;
 // moving_share the share of extra trucks above 5 km/h over the frames (they really drive);
 // colliders those in the trigger pass.
 void BM_LevelTrucksFrame(benchmark::State& state) {
     const auto trucks = std::size_t(state.range(0));
-    auto rt = gameRuntime();
+    auto rt = bench::levelOneRuntime();
     auto extras = startLevelOne(*rt, trucks);
     if (extras.size() + 1 < trucks) state.SkipWithError("not enough road for the trucks");
-    std::vector<double> micros;
-    micros.reserve(std::size_t(state.max_iterations));
+    bench::FrameTimes times(state);
     double moving = 0, counted = 0;
     StateHash hash;
     for (auto _ : state) {
         drive(extras, 1.0f / 60);
-        const auto t0 = Clock::now();
-        rt->frame();
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        micros.push_back(s * 1e6);
+        times.timeFrame(state, *rt);
         for (const ExtraTruck& e : extras)
             if (const th::VehicleController* vc = e.controller.get()) {
                 moving += vc->speedKmh > 5 ? 1 : 0;
@@ -163,10 +142,9 @@ void BM_LevelTrucksFrame(benchmark::State& state) {
             }
         if (const th::SceneObject* player = rt->findWithTag("Player"))
             if (const auto* vc = player->get<th::VehicleController>()) hash.add(*vc);
-        if (levelEnded()) extras = startLevelOne(*rt, trucks);
+        if (bench::levelEnded()) extras = startLevelOne(*rt, trucks);
     }
-    std::nth_element(micros.begin(), micros.begin() + std::ptrdiff_t(micros.size() / 2), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["median_us"] = times.medianMicros();
     state.counters["moving_share"] = counted > 0 ? moving / counted : 1.0;
     state.counters["colliders"] = double(rt->triggers().colliderCount());
     char label[32];
