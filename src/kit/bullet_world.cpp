@@ -113,6 +113,7 @@ struct BulletWorld::Impl {
 
 BulletWorld::BulletWorld(std::shared_ptr<const Terrain> terrain) : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
+    impl_->world.setForceUpdateAllAabbs(false);
     impl_->terrain = std::move(terrain);
     if (const Terrain* t = impl_->terrain.get()) {
         auto shape = std::make_unique<TerrainHeightfield>(t->samples(), t->samples(), t->heights().data(),
