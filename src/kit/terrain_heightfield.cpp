@@ -38,6 +38,49 @@ bool cellIndex(btScalar v, int& out) {
 
 }  // namespace
 
+TerrainHeightfield::TerrainHeightfield(int samplesX, int samplesZ, const float* heights, btScalar minHeight,
+                                       btScalar maxHeight)
+    : btHeightfieldTerrainShape(samplesX, samplesZ, heights, minHeight, maxHeight, 1, false) {
+    if (samplesX < 2 || samplesZ < 2) return;
+    // Block (bx, bz) holds the samples of its cells' corners: bx * kBlockCells to
+    // (bx + 1) * kBlockCells inclusive, clamped to the grid.
+    const int cellsX = samplesX - 1, cellsZ = samplesZ - 1;
+    blocksX_ = (cellsX + kBlockCells - 1) / kBlockCells;
+    const int blocksZ = (cellsZ + kBlockCells - 1) / kBlockCells;
+    blocks_.resize(std::size_t(blocksX_) * std::size_t(blocksZ));
+    for (int bz = 0; bz < blocksZ; ++bz)
+        for (int bx = 0; bx < blocksX_; ++bx) {
+            const float first = heights[bz * kBlockCells * samplesX + bx * kBlockCells];
+            HeightBounds bounds{first, first};
+            bool unknown = false;
+            for (int j = bz * kBlockCells; j <= std::min(samplesZ - 1, (bz + 1) * kBlockCells); ++j)
+                for (int x = bx * kBlockCells; x <= std::min(samplesX - 1, (bx + 1) * kBlockCells); ++x) {
+                    const float h = heights[j * samplesX + x];
+                    unknown = unknown || std::isnan(h);
+                    bounds.low = std::min(bounds.low, h);
+                    bounds.high = std::max(bounds.high, h);
+                }
+            // A block with a NaN sample gets NaN bounds, and such a block is always walked.
+            if (unknown) bounds = {NAN, NAN};
+            blocks_[std::size_t(bz) * std::size_t(blocksX_) + std::size_t(bx)] = bounds;
+        }
+}
+
+bool TerrainHeightfield::mayReach(int startX, int endX, int startJ, int endJ, btScalar low, btScalar high) const {
+    if (blocks_.empty() || !(m_localScaling.getY() > 0)) return true;
+    // A corner's height is (raw - origin) * scaling, which keeps the order of raw heights: the
+    // highest raw height gives the highest corner, so comparing the bounds' corners is exact.
+    for (int bz = startJ / kBlockCells; bz <= (endJ - 1) / kBlockCells; ++bz)
+        for (int bx = startX / kBlockCells; bx <= (endX - 1) / kBlockCells; ++bx) {
+            const HeightBounds& b = blocks_[std::size_t(bz) * std::size_t(blocksX_) + std::size_t(bx)];
+            const btScalar top = (b.high - m_localOrigin.getY()) * m_localScaling.getY();
+            const btScalar bottom = (b.low - m_localOrigin.getY()) * m_localScaling.getY();
+            // The walk's own test, on the block's extremes (a NaN anywhere keeps the block).
+            if (!(bottom > high || top < low)) return true;
+        }
+    return false;
+}
+
 void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
                                  btCollisionWorld::RayResultCallback& callback) const {
     const bool simpleLayout = m_heightDataType == PHY_FLOAT && m_upAxis == 1 && !m_flipQuadEdges &&
@@ -102,6 +145,7 @@ void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const
     if (startX >= endX || startJ >= endJ) return;
 
     const btScalar boxLow = aabbMin[1], boxHigh = aabbMax[1];
+    if (!mayReach(startX, endX, startJ, endJ, boxLow, boxHigh)) return;
     auto overlaps = [&](btScalar low, btScalar high) { return !(low > boxHigh || high < boxLow); };
 
     for (int j = startJ; j < endJ; j++) {

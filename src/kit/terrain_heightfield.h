@@ -7,11 +7,17 @@
 // callback the same triangles, with the same corners to the last bit, the same part and
 // triangle numbers and in the same order. Any other layout takes Bullet's walk.
 //
+// A chassis mostly rides above the ground on its wheels, so most walks find no triangle at the
+// height of the box. The lowest and highest sample of each block of cells, kept from the start,
+// let such a walk end before it reads a corner: it reports nothing either way.
+//
 // Wheel rays are short and close to vertical: nearly all of them start and end over one grid
 // cell, where Bullet's ray cast tests just that cell's two triangles. rayTest does that directly
 // (with Bullet's own triangle test and the same hit report) and leaves every other ray to
 // btCollisionWorld::rayTestSingle.
 #pragma once
+
+#include <vector>
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -22,8 +28,8 @@ ATTRIBUTE_ALIGNED16(class) TerrainHeightfield : public btHeightfieldTerrainShape
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
 
-    TerrainHeightfield(int samplesX, int samplesZ, const float* heights, btScalar minHeight, btScalar maxHeight)
-        : btHeightfieldTerrainShape(samplesX, samplesZ, heights, minHeight, maxHeight, 1, false) {}
+    // heights must stay unchanged while the shape lives (the block bounds are made from them here).
+    TerrainHeightfield(int samplesX, int samplesZ, const float* heights, btScalar minHeight, btScalar maxHeight);
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) const override;
@@ -40,6 +46,12 @@ public:
     }
 
 private:
+    static constexpr int kBlockCells = 4;  // cells a side of a block of height bounds
+
+    // Whether a triangle of the cells from (startX, startJ) to before (endX, endJ) can reach the
+    // heights low to high (shape space); false only when none can.
+    bool mayReach(int startX, int endX, int startJ, int endJ, btScalar low, btScalar high) const;
+
     // A corner as getVertex makes it for the simple layout: grid position and height, then the
     // scaling, without the calls.
     void corner(int x, int j, btVector3& out) const {
@@ -48,6 +60,12 @@ private:
                      (-m_length / btScalar(2.0)) + btScalar(j));
         out *= m_localScaling;
     }
+
+    struct HeightBounds {
+        float low, high;  // raw heights
+    };
+    std::vector<HeightBounds> blocks_;  // row by row, blocksX_ a row
+    int blocksX_ = 0;
 };
 
 }  // namespace th
