@@ -24,6 +24,45 @@ struct GroundHitReport : btTriangleRaycastCallback {
         return result_.addSingleResult(rayResult, true);
     }
 
+    // btTriangleRaycastCallback::processTriangle, the same operations in the same order, but
+    // inline: a wheel ray tests two triangles, and the call into the library, its stack guard
+    // and the corners passed through memory cost about as much as the test itself.
+    void testTriangle(const btVector3* triangle, int partId, int triangleIndex) {
+        const btVector3& vert0 = triangle[0];
+        const btVector3& vert1 = triangle[1];
+        const btVector3& vert2 = triangle[2];
+        const btVector3 v10 = vert1 - vert0;
+        const btVector3 v20 = vert2 - vert0;
+        btVector3 triangleNormal = v10.cross(v20);
+        const btScalar dist = vert0.dot(triangleNormal);
+        btScalar distA = triangleNormal.dot(m_from);
+        distA -= dist;
+        btScalar distB = triangleNormal.dot(m_to);
+        distB -= dist;
+        if (distA * distB >= btScalar(0.0)) return;  // both ends on one side of the plane
+        if ((m_flags & kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
+        const btScalar projLength = distA - distB;
+        const btScalar distance = distA / projLength;
+        if (!(distance < m_hitFraction)) return;
+        // The point on the plane must lie inside the triangle, with a tolerance for hits on an
+        // edge scaled to the triangle's size (a NaN anywhere is no hit, as in the library).
+        btScalar edgeTolerance = triangleNormal.length2();
+        edgeTolerance *= btScalar(-0.0001);
+        btVector3 point;
+        point.setInterpolate3(m_from, m_to, distance);
+        const btVector3 v0p = vert0 - point;
+        const btVector3 v1p = vert1 - point;
+        if (!(btScalar(v0p.cross(v1p).dot(triangleNormal)) >= edgeTolerance)) return;
+        const btVector3 v2p = vert2 - point;
+        if (!(btScalar(v1p.cross(v2p).dot(triangleNormal)) >= edgeTolerance)) return;
+        if (!(btScalar(v2p.cross(v0p).dot(triangleNormal)) >= edgeTolerance)) return;
+        triangleNormal.normalize();
+        if ((m_flags & kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0))
+            m_hitFraction = reportHit(-triangleNormal, distance, partId, triangleIndex);
+        else
+            m_hitFraction = reportHit(triangleNormal, distance, partId, triangleIndex);
+    }
+
     btCollisionWorld::RayResultCallback& result_;
     const btCollisionObject& body_;
 };
@@ -115,10 +154,10 @@ void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3&
     corner(x, z, vertices[0]);
     corner(x, z + 1, vertices[1]);
     corner(x + 1, z, vertices[2]);
-    report.processTriangle(vertices, x, z);
-    corner(x + 1, z, vertices[0]);
+    report.testTriangle(vertices, x, z);
+    vertices[0] = vertices[2];
     corner(x + 1, z + 1, vertices[2]);
-    report.processTriangle(vertices, x, z);
+    report.testTriangle(vertices, x, z);
 }
 
 void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,

@@ -13,7 +13,7 @@
 //
 // Wheel rays are short and close to vertical: nearly all of them start and end over one grid
 // cell, where Bullet's ray cast tests just that cell's two triangles. rayTest does that directly
-// (with Bullet's own triangle test and the same hit report) and leaves every other ray to
+// (with Bullet's triangle test, copied inline, and the same hit report) and leaves every other ray to
 // btCollisionWorld::rayTestSingle.
 #pragma once
 
