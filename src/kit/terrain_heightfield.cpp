@@ -120,13 +120,12 @@ bool TerrainHeightfield::mayReach(int startX, int endX, int startJ, int endJ, bt
     return false;
 }
 
-void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
-                                 btCollisionWorld::RayResultCallback& callback) const {
+void TerrainHeightfield::rayTest(const btCollisionObject& body, const btTransform& toLocal, const btVector3& from,
+                                 const btVector3& to, btCollisionWorld::RayResultCallback& callback) const {
     const bool simpleLayout = m_heightDataType == PHY_FLOAT && m_upAxis == 1 && !m_flipQuadEdges &&
                               !m_useDiamondSubdivision && !m_useZigzagSubdivision && !m_flipTriangleWinding;
     const bool accelerated = !(callback.m_flags & btTriangleRaycastCallback::kF_DisableHeightfieldAccelerator);
     const btTransform& world = body.getWorldTransform();
-    const btTransform toLocal = world.inverse();
     const btVector3 fromLocal = toLocal * from;
     const btVector3 toLocalPoint = toLocal * to;
     // Grid coordinates of the two ends.

@@ -37,7 +37,13 @@ public:
     // The segment from..to (world) against body, which carries this shape, reported to callback
     // exactly as btCollisionWorld::rayTestSingle would.
     void rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
-                 btCollisionWorld::RayResultCallback& callback) const;
+                 btCollisionWorld::RayResultCallback& callback) const {
+        rayTest(body, body.getWorldTransform().inverse(), from, to, callback);
+    }
+    // The same with the inverse of the body's transform worked out beforehand (a fixed ground
+    // keeps it from ray to ray).
+    void rayTest(const btCollisionObject& body, const btTransform& toLocal, const btVector3& from,
+                 const btVector3& to, btCollisionWorld::RayResultCallback& callback) const;
 
     // Bullet's walk, for comparison.
     void bulletProcessAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
