@@ -77,41 +77,39 @@ bool cellIndex(btScalar v, int& out) {
 
 }  // namespace
 
-TerrainHeightfield::TerrainHeightfield(int samplesX, int samplesZ, const float* heights, btScalar minHeight,
-                                       btScalar maxHeight)
-    : btHeightfieldTerrainShape(samplesX, samplesZ, heights, minHeight, maxHeight, 1, false) {
-    if (samplesX < 2 || samplesZ < 2) return;
+TerrainHeightfield::HeightBounds TerrainHeightfield::blockBounds(int bx, int bz) const {
     // Block (bx, bz) holds the samples of its cells' corners: bx * kBlockCells to
     // (bx + 1) * kBlockCells inclusive, clamped to the grid.
-    const int cellsX = samplesX - 1, cellsZ = samplesZ - 1;
-    blocksX_ = (cellsX + kBlockCells - 1) / kBlockCells;
-    const int blocksZ = (cellsZ + kBlockCells - 1) / kBlockCells;
-    blocks_.resize(std::size_t(blocksX_) * std::size_t(blocksZ));
-    for (int bz = 0; bz < blocksZ; ++bz)
-        for (int bx = 0; bx < blocksX_; ++bx) {
-            const float first = heights[bz * kBlockCells * samplesX + bx * kBlockCells];
-            HeightBounds bounds{first, first};
-            bool unknown = false;
-            for (int j = bz * kBlockCells; j <= std::min(samplesZ - 1, (bz + 1) * kBlockCells); ++j)
-                for (int x = bx * kBlockCells; x <= std::min(samplesX - 1, (bx + 1) * kBlockCells); ++x) {
-                    const float h = heights[j * samplesX + x];
-                    unknown = unknown || std::isnan(h);
-                    bounds.low = std::min(bounds.low, h);
-                    bounds.high = std::max(bounds.high, h);
-                }
-            // A block with a NaN sample gets NaN bounds, and such a block is always walked.
-            if (unknown) bounds = {NAN, NAN};
-            blocks_[std::size_t(bz) * std::size_t(blocksX_) + std::size_t(bx)] = bounds;
+    const float* heights = m_heightfieldDataFloat;
+    const int width = m_heightStickWidth;
+    const float first = heights[bz * kBlockCells * width + bx * kBlockCells];
+    HeightBounds bounds{first, first};
+    bool unknown = false;
+    for (int j = bz * kBlockCells; j <= std::min(m_heightStickLength - 1, (bz + 1) * kBlockCells); ++j)
+        for (int x = bx * kBlockCells; x <= std::min(width - 1, (bx + 1) * kBlockCells); ++x) {
+            const float h = heights[j * width + x];
+            unknown = unknown || std::isnan(h);
+            bounds.low = std::min(bounds.low, h);
+            bounds.high = std::max(bounds.high, h);
         }
+    // A block with a NaN sample gets NaN bounds, and such a block is always walked.
+    if (unknown) bounds = {NAN, NAN};
+    return bounds;
 }
 
 bool TerrainHeightfield::mayReach(int startX, int endX, int startJ, int endJ, btScalar low, btScalar high) const {
-    if (blocks_.empty() || !(m_localScaling.getY() > 0)) return true;
+    if (!(m_localScaling.getY() > 0)) return true;
+    if (blocks_.empty()) {
+        blocksX_ = (m_heightStickWidth - 1 + kBlockCells - 1) / kBlockCells;
+        const int blocksZ = (m_heightStickLength - 1 + kBlockCells - 1) / kBlockCells;
+        blocks_.assign(std::size_t(blocksX_) * std::size_t(blocksZ), {INFINITY, -INFINITY});
+    }
     // A corner's height is (raw - origin) * scaling, which keeps the order of raw heights: the
     // highest raw height gives the highest corner, so comparing the bounds' corners is exact.
     for (int bz = startJ / kBlockCells; bz <= (endJ - 1) / kBlockCells; ++bz)
         for (int bx = startX / kBlockCells; bx <= (endX - 1) / kBlockCells; ++bx) {
-            const HeightBounds& b = blocks_[std::size_t(bz) * std::size_t(blocksX_) + std::size_t(bx)];
+            HeightBounds& b = blocks_[std::size_t(bz) * std::size_t(blocksX_) + std::size_t(bx)];
+            if (b.low > b.high) b = blockBounds(bx, bz);
             const btScalar top = (b.high - m_localOrigin.getY()) * m_localScaling.getY();
             const btScalar bottom = (b.low - m_localOrigin.getY()) * m_localScaling.getY();
             // The walk's own test, on the block's extremes (a NaN anywhere keeps the block).

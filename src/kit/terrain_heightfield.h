@@ -8,8 +8,9 @@
 // triangle numbers and in the same order. Any other layout takes Bullet's walk.
 //
 // A chassis mostly rides above the ground on its wheels, so most walks find no triangle at the
-// height of the box. The lowest and highest sample of each block of cells, kept from the start,
-// let such a walk end before it reads a corner: it reports nothing either way.
+// height of the box. The lowest and highest sample of each block of cells, worked out when a
+// walk first reaches the block (nothing at start-up) and kept, let such a walk end before it
+// reads a corner: it reports nothing either way.
 //
 // Wheel rays are short and close to vertical: nearly all of them start and end over one grid
 // cell, where Bullet's ray cast tests just that cell's two triangles. rayTest does that directly
@@ -28,8 +29,9 @@ ATTRIBUTE_ALIGNED16(class) TerrainHeightfield : public btHeightfieldTerrainShape
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
 
-    // heights must stay unchanged while the shape lives (the block bounds are made from them here).
-    TerrainHeightfield(int samplesX, int samplesZ, const float* heights, btScalar minHeight, btScalar maxHeight);
+    // heights must stay unchanged while the shape lives (the block bounds are kept from them).
+    TerrainHeightfield(int samplesX, int samplesZ, const float* heights, btScalar minHeight, btScalar maxHeight)
+        : btHeightfieldTerrainShape(samplesX, samplesZ, heights, minHeight, maxHeight, 1, false) {}
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) const override;
@@ -68,10 +70,12 @@ private:
     }
 
     struct HeightBounds {
-        float low, high;  // raw heights
+        float low, high;  // raw heights; low above high: not worked out yet
     };
-    std::vector<HeightBounds> blocks_;  // row by row, blocksX_ a row
-    int blocksX_ = 0;
+    HeightBounds blockBounds(int bx, int bz) const;
+    // Filled as walks reach the blocks: the shape is stepped on one thread only.
+    mutable std::vector<HeightBounds> blocks_;  // row by row, blocksX_ a row
+    mutable int blocksX_ = 0;
 };
 
 }  // namespace th
