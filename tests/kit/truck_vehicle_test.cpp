@@ -79,6 +79,7 @@ struct TruckWorld {
                                                        0.5f, 0.45f, tuning, z > 0);
                 wheel.m_rollInfluence = 0.1f;
             }
+        vehicle->resetSuspension();  // as the game's world does: a new wheel's ray state is not set
         world.addAction(vehicle.get());
     }
     ~TruckWorld() {
