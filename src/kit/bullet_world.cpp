@@ -13,6 +13,7 @@
 #include "kit/bullet_convert.h"
 #include "kit/terrain.h"
 #include "kit/terrain_heightfield.h"
+#include "kit/truck_vehicle.h"
 #include "kit/wheel_ray_index.h"
 
 namespace th {
@@ -113,6 +114,7 @@ struct BulletWorld::Impl {
 
 BulletWorld::BulletWorld(std::shared_ptr<const Terrain> terrain) : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
+    impl_->world.setForceUpdateAllAabbs(false);
     impl_->terrain = std::move(terrain);
     if (const Terrain* t = impl_->terrain.get()) {
         auto shape = std::make_unique<TerrainHeightfield>(t->samples(), t->samples(), t->heights().data(),
@@ -261,7 +263,7 @@ btRaycastVehicle* BulletWorld::vehicle(RigidBody& body, const VehicleSetup& setu
     tuning.m_frictionSlip = setup.frictionSlip;
     tuning.m_maxSuspensionForce = setup.maxSuspensionForce;
     entry->raycaster = std::make_unique<ChassisRaycaster>(impl_->wheelRays, impl_->steps, *entry->body);
-    entry->vehicle = std::make_unique<btRaycastVehicle>(tuning, entry->body.get(), entry->raycaster.get());
+    entry->vehicle = std::make_unique<TruckVehicle>(tuning, entry->body.get(), entry->raycaster.get());
     entry->vehicle->setCoordinateSystem(0, 1, 2);
     // Axle along -x so that positive engine force drives along +z and positive steering turns right.
     const btVector3 down(0, -1, 0), axle(-1, 0, 0);

@@ -24,6 +24,45 @@ struct GroundHitReport : btTriangleRaycastCallback {
         return result_.addSingleResult(rayResult, true);
     }
 
+    // btTriangleRaycastCallback::processTriangle, the same operations in the same order, but
+    // inline: a wheel ray tests two triangles, and the call into the library, its stack guard
+    // and the corners passed through memory cost about as much as the test itself.
+    void testTriangle(const btVector3* triangle, int partId, int triangleIndex) {
+        const btVector3& vert0 = triangle[0];
+        const btVector3& vert1 = triangle[1];
+        const btVector3& vert2 = triangle[2];
+        const btVector3 v10 = vert1 - vert0;
+        const btVector3 v20 = vert2 - vert0;
+        btVector3 triangleNormal = v10.cross(v20);
+        const btScalar dist = vert0.dot(triangleNormal);
+        btScalar distA = triangleNormal.dot(m_from);
+        distA -= dist;
+        btScalar distB = triangleNormal.dot(m_to);
+        distB -= dist;
+        if (distA * distB >= btScalar(0.0)) return;  // both ends on one side of the plane
+        if ((m_flags & kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
+        const btScalar projLength = distA - distB;
+        const btScalar distance = distA / projLength;
+        if (!(distance < m_hitFraction)) return;
+        // The point on the plane must lie inside the triangle, with a tolerance for hits on an
+        // edge scaled to the triangle's size (a NaN anywhere is no hit, as in the library).
+        btScalar edgeTolerance = triangleNormal.length2();
+        edgeTolerance *= btScalar(-0.0001);
+        btVector3 point;
+        point.setInterpolate3(m_from, m_to, distance);
+        const btVector3 v0p = vert0 - point;
+        const btVector3 v1p = vert1 - point;
+        if (!(btScalar(v0p.cross(v1p).dot(triangleNormal)) >= edgeTolerance)) return;
+        const btVector3 v2p = vert2 - point;
+        if (!(btScalar(v1p.cross(v2p).dot(triangleNormal)) >= edgeTolerance)) return;
+        if (!(btScalar(v2p.cross(v0p).dot(triangleNormal)) >= edgeTolerance)) return;
+        triangleNormal.normalize();
+        if ((m_flags & kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0))
+            m_hitFraction = reportHit(-triangleNormal, distance, partId, triangleIndex);
+        else
+            m_hitFraction = reportHit(triangleNormal, distance, partId, triangleIndex);
+    }
+
     btCollisionWorld::RayResultCallback& result_;
     const btCollisionObject& body_;
 };
@@ -38,13 +77,53 @@ bool cellIndex(btScalar v, int& out) {
 
 }  // namespace
 
-void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
-                                 btCollisionWorld::RayResultCallback& callback) const {
+TerrainHeightfield::HeightBounds TerrainHeightfield::blockBounds(int bx, int bz) const {
+    // Block (bx, bz) holds the samples of its cells' corners: bx * kBlockCells to
+    // (bx + 1) * kBlockCells inclusive, clamped to the grid.
+    const float* heights = m_heightfieldDataFloat;
+    const int width = m_heightStickWidth;
+    const float first = heights[bz * kBlockCells * width + bx * kBlockCells];
+    HeightBounds bounds{first, first};
+    bool unknown = false;
+    for (int j = bz * kBlockCells; j <= std::min(m_heightStickLength - 1, (bz + 1) * kBlockCells); ++j)
+        for (int x = bx * kBlockCells; x <= std::min(width - 1, (bx + 1) * kBlockCells); ++x) {
+            const float h = heights[j * width + x];
+            unknown = unknown || std::isnan(h);
+            bounds.low = std::min(bounds.low, h);
+            bounds.high = std::max(bounds.high, h);
+        }
+    // A block with a NaN sample gets NaN bounds, and such a block is always walked.
+    if (unknown) bounds = {NAN, NAN};
+    return bounds;
+}
+
+bool TerrainHeightfield::mayReach(int startX, int endX, int startJ, int endJ, btScalar low, btScalar high) const {
+    if (!(m_localScaling.getY() > 0)) return true;
+    if (blocks_.empty()) {
+        blocksX_ = (m_heightStickWidth - 1 + kBlockCells - 1) / kBlockCells;
+        const int blocksZ = (m_heightStickLength - 1 + kBlockCells - 1) / kBlockCells;
+        blocks_.assign(std::size_t(blocksX_) * std::size_t(blocksZ), {INFINITY, -INFINITY});
+    }
+    // A corner's height is (raw - origin) * scaling, which keeps the order of raw heights: the
+    // highest raw height gives the highest corner, so comparing the bounds' corners is exact.
+    for (int bz = startJ / kBlockCells; bz <= (endJ - 1) / kBlockCells; ++bz)
+        for (int bx = startX / kBlockCells; bx <= (endX - 1) / kBlockCells; ++bx) {
+            HeightBounds& b = blocks_[std::size_t(bz) * std::size_t(blocksX_) + std::size_t(bx)];
+            if (b.low > b.high) b = blockBounds(bx, bz);
+            const btScalar top = (b.high - m_localOrigin.getY()) * m_localScaling.getY();
+            const btScalar bottom = (b.low - m_localOrigin.getY()) * m_localScaling.getY();
+            // The walk's own test, on the block's extremes (a NaN anywhere keeps the block).
+            if (!(bottom > high || top < low)) return true;
+        }
+    return false;
+}
+
+void TerrainHeightfield::rayTest(const btCollisionObject& body, const btTransform& toLocal, const btVector3& from,
+                                 const btVector3& to, btCollisionWorld::RayResultCallback& callback) const {
     const bool simpleLayout = m_heightDataType == PHY_FLOAT && m_upAxis == 1 && !m_flipQuadEdges &&
                               !m_useDiamondSubdivision && !m_useZigzagSubdivision && !m_flipTriangleWinding;
     const bool accelerated = !(callback.m_flags & btTriangleRaycastCallback::kF_DisableHeightfieldAccelerator);
     const btTransform& world = body.getWorldTransform();
-    const btTransform toLocal = world.inverse();
     const btVector3 fromLocal = toLocal * from;
     const btVector3 toLocalPoint = toLocal * to;
     // Grid coordinates of the two ends.
@@ -72,10 +151,10 @@ void TerrainHeightfield::rayTest(const btCollisionObject& body, const btVector3&
     corner(x, z, vertices[0]);
     corner(x, z + 1, vertices[1]);
     corner(x + 1, z, vertices[2]);
-    report.processTriangle(vertices, x, z);
-    corner(x + 1, z, vertices[0]);
+    report.testTriangle(vertices, x, z);
+    vertices[0] = vertices[2];
     corner(x + 1, z + 1, vertices[2]);
-    report.processTriangle(vertices, x, z);
+    report.testTriangle(vertices, x, z);
 }
 
 void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
@@ -102,6 +181,7 @@ void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const
     if (startX >= endX || startJ >= endJ) return;
 
     const btScalar boxLow = aabbMin[1], boxHigh = aabbMax[1];
+    if (!mayReach(startX, endX, startJ, endJ, boxLow, boxHigh)) return;
     auto overlaps = [&](btScalar low, btScalar high) { return !(low > boxHigh || high < boxLow); };
 
     for (int j = startJ; j < endJ; j++) {

@@ -7,11 +7,18 @@
 // callback the same triangles, with the same corners to the last bit, the same part and
 // triangle numbers and in the same order. Any other layout takes Bullet's walk.
 //
+// A chassis mostly rides above the ground on its wheels, so most walks find no triangle at the
+// height of the box. The lowest and highest sample of each block of cells, worked out when a
+// walk first reaches the block (nothing at start-up) and kept, let such a walk end before it
+// reads a corner: it reports nothing either way.
+//
 // Wheel rays are short and close to vertical: nearly all of them start and end over one grid
 // cell, where Bullet's ray cast tests just that cell's two triangles. rayTest does that directly
-// (with Bullet's own triangle test and the same hit report) and leaves every other ray to
+// (with Bullet's triangle test, copied inline, and the same hit report) and leaves every other ray to
 // btCollisionWorld::rayTestSingle.
 #pragma once
+
+#include <vector>
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -22,6 +29,7 @@ ATTRIBUTE_ALIGNED16(class) TerrainHeightfield : public btHeightfieldTerrainShape
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
 
+    // heights must stay unchanged while the shape lives (the block bounds are kept from them).
     TerrainHeightfield(int samplesX, int samplesZ, const float* heights, btScalar minHeight, btScalar maxHeight)
         : btHeightfieldTerrainShape(samplesX, samplesZ, heights, minHeight, maxHeight, 1, false) {}
 
@@ -31,7 +39,13 @@ public:
     // The segment from..to (world) against body, which carries this shape, reported to callback
     // exactly as btCollisionWorld::rayTestSingle would.
     void rayTest(const btCollisionObject& body, const btVector3& from, const btVector3& to,
-                 btCollisionWorld::RayResultCallback& callback) const;
+                 btCollisionWorld::RayResultCallback& callback) const {
+        rayTest(body, body.getWorldTransform().inverse(), from, to, callback);
+    }
+    // The same with the inverse of the body's transform worked out beforehand (a fixed ground
+    // keeps it from ray to ray).
+    void rayTest(const btCollisionObject& body, const btTransform& toLocal, const btVector3& from,
+                 const btVector3& to, btCollisionWorld::RayResultCallback& callback) const;
 
     // Bullet's walk, for comparison.
     void bulletProcessAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
@@ -40,6 +54,12 @@ public:
     }
 
 private:
+    static constexpr int kBlockCells = 4;  // cells a side of a block of height bounds
+
+    // Whether a triangle of the cells from (startX, startJ) to before (endX, endJ) can reach the
+    // heights low to high (shape space); false only when none can.
+    bool mayReach(int startX, int endX, int startJ, int endJ, btScalar low, btScalar high) const;
+
     // A corner as getVertex makes it for the simple layout: grid position and height, then the
     // scaling, without the calls.
     void corner(int x, int j, btVector3& out) const {
@@ -48,6 +68,14 @@ private:
                      (-m_length / btScalar(2.0)) + btScalar(j));
         out *= m_localScaling;
     }
+
+    struct HeightBounds {
+        float low, high;  // raw heights; low above high: not worked out yet
+    };
+    HeightBounds blockBounds(int bx, int bz) const;
+    // Filled as walks reach the blocks: the shape is stepped on one thread only.
+    mutable std::vector<HeightBounds> blocks_;  // row by row, blocksX_ a row
+    mutable int blocksX_ = 0;
 };
 
 }  // namespace th

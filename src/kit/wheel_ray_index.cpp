@@ -43,6 +43,7 @@ void WheelRayIndex::rebuild() {
             Box box{object, {}, {}};
             object->getCollisionShape()->getAabb(object->getWorldTransform(), box.min, box.max);
             box.ground = dynamic_cast<const TerrainHeightfield*>(object->getCollisionShape());
+            if (box.ground) box.toLocal = object->getWorldTransform().inverse();
             fixed_.push_back(box);
         }
     }
@@ -72,7 +73,7 @@ void WheelRayIndex::test(const Box& box, const btVector3& rayMin, const btVector
         return;
     if (!callback.needsCollision(const_cast<btCollisionObject*>(box.object)->getBroadphaseHandle())) return;
     if (box.ground) {
-        box.ground->rayTest(*box.object, rayFrom_.getOrigin(), rayTo_.getOrigin(), callback);
+        box.ground->rayTest(*box.object, box.toLocal, rayFrom_.getOrigin(), rayTo_.getOrigin(), callback);
         return;
     }
     btCollisionWorld::rayTestSingle(rayFrom_, rayTo_, const_cast<btCollisionObject*>(box.object),

@@ -1,10 +1,11 @@
 // What the raycast vehicles' wheel rays are cast against, without each ray walking the whole
 // broadphase tree: the world's fixed bodies (the ground, scenery boxes) are tested directly, and
 // its moving bodies are found through a grid of their boxes, made at the first ray of each step
-// (every ray of a step is cast after the step has moved the bodies). The fixed bodies' boxes are
-// kept from step to step while the same fixed bodies are in the world. Rays at the ground are cast
-// by its shape (TerrainHeightfield::rayTest), which gives the same hits with less work. The same bodies are tested
-// as by btCollisionWorld::rayTest, with the same per-body test, so the closest hit is the same.
+// (every ray of a step is cast after the step has moved the bodies). The fixed bodies' boxes
+// (and the ground's inverse transform) are kept from step to step while the same fixed bodies
+// are in the world. Rays at the ground are cast by its shape (TerrainHeightfield::rayTest), which
+// gives the same hits with less work. The same bodies are tested as by btCollisionWorld::rayTest,
+// with the same per-body test, so the closest hit is the same.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ private:
         const btCollisionObject* object;
         btVector3 min, max;
         const TerrainHeightfield* ground = nullptr;  // the object's shape when it is the ground
+        btTransform toLocal = btTransform::getIdentity();  // the ground's world transform inverted
     };
 
     void rebuild();

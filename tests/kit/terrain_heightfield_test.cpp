@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,55 @@ TEST(TerrainHeightfieldTest, WalksTheSameTrianglesAsBullet) {
     EXPECT_GT(triangles, 2u * 255u * 255u);  // the walks really met triangles
 }
 
+// A box whose bottom is exactly at the highest corner under it touches that corner's triangles;
+// one a float above it touches none (and likewise a top at the lowest corner): the walk that
+// ends early on the blocks' heights must find that boundary where Bullet's walk does.
+TEST(TerrainHeightfieldTest, BoxesGrazingTheHighestOrLowestCornerGetBulletsTriangles) {
+    useGameAssets();
+    const auto terrain = sharedTerrain();
+    TerrainHeightfield shape(terrain->samples(), terrain->samples(), terrain->heights().data(),
+                             terrain->minHeight(), terrain->maxHeight());
+    shape.setLocalScaling(btVector3(terrain->spacing(), 1, terrain->spacing()));
+    const float half = terrain->halfExtent();
+
+    std::uint32_t seed = 99;
+    auto unit = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    // Highest and lowest corner of the triangles Bullet hands over for a box (y from the Recorder's bits).
+    auto cornerRange = [](const Recorder& r) {
+        float lo = INFINITY, hi = -INFINITY;
+        for (std::size_t t = 0; t + 11 <= r.seen.size(); t += 11)
+            for (int v = 0; v < 3; ++v) {
+                float y;
+                std::memcpy(&y, &r.seen[t + 2 + std::size_t(v) * 3 + 1], sizeof y);
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+        return std::pair{lo, hi};
+    };
+    int grazed = 0;
+    for (int i = 0; i < 300; ++i) {
+        const float x = (unit() * 2 - 1) * half, z = (unit() * 2 - 1) * half;
+        const float sx = 0.5f + unit() * 10, sz = 0.5f + unit() * 10;
+        Recorder everything;
+        shape.bulletProcessAllTriangles(&everything, btVector3(x, -1000, z), btVector3(x + sx, 1000, z + sz));
+        if (everything.seen.empty()) continue;
+        const auto [lo, hi] = cornerRange(everything);
+        const std::pair<float, float> boxes[] = {
+            {hi, hi + 1}, {std::nextafter(hi, INFINITY), hi + 1}, {lo - 1, lo}, {lo - 1, std::nextafter(lo, -INFINITY)}};
+        for (const auto& [low, high] : boxes) {
+            Recorder ours, bullets;
+            shape.processAllTriangles(&ours, btVector3(x, low, z), btVector3(x + sx, high, z + sz));
+            shape.bulletProcessAllTriangles(&bullets, btVector3(x, low, z), btVector3(x + sx, high, z + sz));
+            ASSERT_EQ(ours.seen, bullets.seen) << "box at " << x << "," << z << " from " << low << " to " << high;
+            grazed += ours.seen.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(grazed, 300);  // the touching boxes really met triangles
+}
+
 // Every hit a ray cast reports, as bits, and the closest one.
 struct RayRecorder : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
@@ -131,6 +181,12 @@ TEST(TerrainHeightfieldTest, CastsRaysExactlyAsBulletDoes) {
     for (int i = 0; i < 200; ++i) {
         const btVector3 from((unit() * 2 - 1) * half, terrain->maxHeight() + 5, (unit() * 2 - 1) * half);
         rays.push_back({from, from + btVector3(unit() * 80 - 40, -60, unit() * 80 - 40), 1});
+    }
+    // From under the ground upwards: the back of a triangle, whose normal is turned round.
+    for (int i = 0; i < 100; ++i) {
+        const float x = (unit() * 2 - 1) * half, z = (unit() * 2 - 1) * half;
+        const btVector3 from(x, terrain->height(x, z) - 0.5f - unit(), z);
+        rays.push_back({from, from + btVector3(unit() * 0.4f - 0.2f, 2, unit() * 0.4f - 0.2f), 1});
     }
     rays.push_back({btVector3(half + 5, 10, 0), btVector3(half + 5, -10, 0), 1});
     rays.push_back({btVector3(0, terrain->maxHeight() + 50, 0), btVector3(0, terrain->maxHeight() + 40, 0), 1});
