@@ -139,6 +139,9 @@ void Runtime::setApplicationPaused(bool paused) {
 void Runtime::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    // The store's commit and its sync start now on the writer's thread, while the scene is torn
+    // down and the workers finish theirs; quit() below commits what the teardown still changes.
+    prefs_->commitNow();
     for (auto& root : roots_) root->destroy();
     for (auto& root : survivors_) root->destroy();
     destroyMarked();
