@@ -139,9 +139,6 @@ void Runtime::setApplicationPaused(bool paused) {
 void Runtime::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    // The store's commit and its sync start now on the writer's thread, while the scene is torn
-    // down and the workers finish theirs; quit() below commits what the teardown still changes.
-    prefs_->commitNow();
     for (auto& root : roots_) root->destroy();
     for (auto& root : survivors_) root->destroy();
     destroyMarked();
@@ -149,6 +146,10 @@ void Runtime::shutdown() {
     delayed_.clear();
     frameStartHooks_.clear();
     timeHolds_.clear();
+    // The store's last commit and its syncs start now on the writer's thread, after the scene's
+    // own last changes (a behaviour may save when it is destroyed) and while the workers finish
+    // theirs; quit() below commits whatever the facilities still change.
+    prefs_->beginQuit();
     services_.clear();
     prefs_->quit();
 }

@@ -461,8 +461,8 @@ class SavesOnDestroy : public Behaviour {
     void onDestroy() override { prefs().setInt("SavedOnDestroy", 7); }
 };
 
-// The quit hands the store's last keys to the writer before the scene is torn down, so their
-// commit and sync overlap the teardown: what the teardown itself changes still reaches the file.
+// The quit has the store's last commit and its syncs made while the workers finish (after the
+// scene's teardown, whose changes join it): a first start still commits once, and nothing is lost.
 TEST(PrefsStore, AQuitSavesTheLastFramesKeysAndThoseTheTeardownSets) {
     TempDir dir;
     const std::string path = dir.file("prefs.sqlite");
@@ -474,6 +474,7 @@ TEST(PrefsStore, AQuitSavesTheLastFramesKeysAndThoseTheTeardownSets) {
         rt.prefs().setString("Best", "00:46");
         rt.shutdown();
         EXPECT_EQ(rt.prefs().unsavedKeys(), 0u);
+        EXPECT_EQ(rt.prefs().commits(), 1u);
     }
     EXPECT_FALSE(fs::exists(path + "-wal"));  // checkpointed into the file and closed
     EXPECT_EQ(diskValue(path, "Coins"), "1660");
