@@ -3,6 +3,7 @@
 
 #include "content/assets_folder.h"
 #include "content/level/level_layout.h"
+#include "content/level/scenery_file.h"
 #include "content/look/truck_shapes.h"
 #include "kit/assets.h"
 
@@ -14,6 +15,7 @@ AssetWarmUp::AssetWarmUp() {
     thread_ = std::thread([] {
         levelLayout();  // reads the terrain first: the layout is checked against the ground
         look::truckShapes();
+        level::sceneryVariants();
     });
 }
 

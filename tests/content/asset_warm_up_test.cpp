@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "content/level/level_layout.h"
+#include "content/level/scenery_file.h"
 #include "content/look/truck_shapes.h"
 #include "kit/terrain.h"
 #include "kit/truck_catalog.h"
@@ -24,6 +25,7 @@ TEST(AssetWarmUpTest, TheMainThreadAsksWhileTheWarmUpReadsAndBothGetTheOneLoad) 
         EXPECT_FALSE(truckCatalog().trucks.empty());
         layout = levelLayout();
         shapes = &look::truckShapes();
+        EXPECT_FALSE(level::sceneryVariants().empty());
     }
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->levels.size(), 25u);
