@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/asset_warm_up.h"
 #include "content/engagement/engagement_services.h"
 #include "content/game_content.h"
 #include "content/level/headless_play.h"
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     th::Log::setStderr(options->verbose);
+    // Declared before the runtime, so its thread is joined after everything else has quit.
+    const th::content::AssetWarmUp warmUp;
     // A bad settings file is an error line, which always reaches standard error.
     const auto settings = std::make_shared<th::OperatorSettings>(th::loadOperatorSettings(options->settingsPath));
     th::Runtime runtime(th::PrefsStore::open(th::resolveStorePath(options->storePath)));

@@ -23,7 +23,8 @@ namespace th::content {
 void installGame(th::Runtime& runtime) {
     const std::string assets = gameAssetsDir();
     Log::info("data files from " + outside::escapeForLog(assets));
-    kit::setAssetsDir(assets);
+    // Unchanged when already set (AssetWarmUp's thread may be reading it).
+    if (kit::assetsDir() != assets) kit::setAssetsDir(assets);
     const OperatorSettings& settings = operatorSettings(runtime);
     runtime.web().setTimeouts({settings.httpConnectTimeout, settings.httpTimeout});
     // Real clients unless the caller (a test) provided its own.

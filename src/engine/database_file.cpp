@@ -30,6 +30,12 @@ bool fileEntryPresent(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+bool holdsNothing(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? !fileEntryPresent(path) : size == 0;
+}
+
 bool moveDatabaseAside(const std::string& path, std::string_view owner, std::string& target, std::string& error) {
     const std::string base = path + ".broken-" + timestamp();
     target = base;

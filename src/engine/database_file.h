@@ -10,6 +10,11 @@ namespace th {
 // True when something (a file, a dangling link) stands at path.
 bool fileEntryPresent(const std::string& path);
 
+// True when no file stands at path, or one with no bytes: nothing is stored there yet, so a new
+// database can be made without waiting for the disk (a file torn by a power cut before its first
+// checkpoint fails its checks at the next open and is moved aside; it held nothing).
+bool holdsNothing(const std::string& path);
+
 // Renames path and its -wal, -shm and -journal files to path.broken-<time>[-n]; target receives
 // the new name. A journal file that cannot follow gives a warning line that starts with `owner`.
 bool moveDatabaseAside(const std::string& path, std::string_view owner, std::string& target, std::string& error);

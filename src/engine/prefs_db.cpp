@@ -60,13 +60,6 @@ int clampedInt(const std::string& key, sqlite3_int64 value) {
     return clamped;
 }
 
-// No file, or one with no bytes: nothing stored yet.
-bool holdsNothing(const fs::path& p) {
-    std::error_code ec;
-    const auto size = fs::file_size(p, ec);
-    return ec ? !fileEntryPresent(p.string()) : size == 0;
-}
-
 }  // namespace
 
 std::unique_ptr<PrefsDb> PrefsDb::open(const std::string& path, std::vector<PrefsEntry>& loaded) {

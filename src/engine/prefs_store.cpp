@@ -207,6 +207,11 @@ void PrefsStore::endFrame() { handOver(false); }
 
 void PrefsStore::commitNow() { handOver(true); }
 
+void PrefsStore::beginQuit() {
+    handOver(false);
+    if (writer_) writer_->beginFinishing();
+}
+
 void PrefsStore::quit() {
     if (!writer_) {
         handOver(false);

@@ -54,6 +54,9 @@ public:
     void endFrame();
     // Application pause: hands over and asks the writer to commit and sync at once; does not wait.
     void commitNow();
+    // The first step of a quit: hands over and has the writer commit and checkpoint at once, as
+    // the quit will, without waiting; changes after it are still saved by quit().
+    void beginQuit();
     // Hands over, waits until everything handed over is committed, stops the writer. Later
     // changes stay in memory only.
     void quit();

@@ -50,6 +50,15 @@ std::uint64_t PrefsWriter::commits() const {
     return commits_;
 }
 
+void PrefsWriter::beginFinishing() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        finishing_ = true;
+    }
+    wake_.notify_one();
+}
+
 void PrefsWriter::stop() {
     {
         std::lock_guard lock(mutex_);
@@ -62,11 +71,11 @@ void PrefsWriter::stop() {
 void PrefsWriter::run() {
     std::vector<Batch> work;
     for (;;) {
-        bool durable = false, stopping = false;
+        bool durable = false, finishing = false, stopping = false;
         std::uint64_t upTo = 0;
         {
             std::unique_lock lock(mutex_);
-            auto ready = [&] { return !queue_.empty() || durable_ || stopping_; };
+            auto ready = [&] { return !queue_.empty() || durable_ || finishing_ || stopping_; };
             if (!ready()) {
                 if (db_->walPages() == 0 && pending_.empty()) {
                     wake_.wait(lock, ready);
@@ -80,11 +89,12 @@ void PrefsWriter::run() {
             }
             if (gathering_ && !queue_.empty()) {
                 // The first commit of a new file: let the next frames join it.
-                wake_.wait_until(lock, gatherUntil_, [&] { return durable_ || stopping_ || flush_; });
+                wake_.wait_until(lock, gatherUntil_, [&] { return durable_ || finishing_ || stopping_ || flush_; });
                 gathering_ = false;
             }
             work.swap(queue_);
             durable = std::exchange(durable_, false);
+            finishing = std::exchange(finishing_, false);
             stopping = stopping_;
             upTo = submitted_;
         }
@@ -96,6 +106,9 @@ void PrefsWriter::run() {
                 Log::error("prefs store: " + std::to_string(pending_.size()) +
                            " changed keys could not be saved to " + db_->path());
             db_.reset();
+        } else if (finishing) {
+            // As the stop does, so that the stop, when nothing more comes, has nothing to sync.
+            db_->checkpoint(true);
         } else if (durable || db_->walPages() > kMaxWalPages) {
             db_->checkpoint(false);
         }

@@ -38,6 +38,10 @@ public:
     void waitIdle();
     // Transactions that reached the file so far (for the first start's single commit).
     std::uint64_t commits() const;
+    // The quit's first step: commits what is queued and checkpoints the WAL into the file (its
+    // syncs) now, while the caller goes on; later batches are still taken. stop() then finds
+    // nothing left to sync unless more came.
+    void beginFinishing();
     // Commits what is queued, checkpoints, closes the file and ends the thread. Idempotent.
     void stop();
     // After stop: changed keys whose last commit attempt failed, so they never reached the file.
@@ -65,6 +69,7 @@ private:
     std::uint64_t done_ = 0;
     bool durable_ = false;
     bool stopping_ = false;
+    bool finishing_ = false;  // beginFinishing: commit and checkpoint as at the stop
     bool flush_ = false;  // a waitIdle caller is waiting: no more gathering
     bool gathering_ = false;  // the first commit on a new file is still to come
     std::chrono::steady_clock::time_point gatherUntil_;

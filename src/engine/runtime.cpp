@@ -146,6 +146,10 @@ void Runtime::shutdown() {
     delayed_.clear();
     frameStartHooks_.clear();
     timeHolds_.clear();
+    // The store's last commit and its syncs start now on the writer's thread, after the scene's
+    // own last changes (a behaviour may save when it is destroyed) and while the workers finish
+    // theirs; quit() below commits whatever the facilities still change.
+    prefs_->beginQuit();
     services_.clear();
     prefs_->quit();
 }

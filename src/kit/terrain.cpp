@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "engine/log.h"
 #include "kit/assets.h"
@@ -328,6 +329,9 @@ const TerrainRoad* Terrain::road(const std::string& name) const {
 }
 
 std::shared_ptr<const Terrain> sharedTerrain() {
+    // The game reads it ahead on a thread of its own (content/asset_warm_up.h).
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     static std::string loadedFrom;
     static std::shared_ptr<const Terrain> cached;
     const std::string path = assetPath("terrain.json");

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -139,6 +140,9 @@ const TruckCatalog& truckCatalog() {
     // One catalogue per assets folder, kept for the process: a reference handed out earlier
     // stays valid when the folder is changed (tests and tools switch it).
     static std::map<std::string, std::unique_ptr<TruckCatalog>> loaded;
+    // The level layout, which the game reads ahead on a thread of its own, asks for it too.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     const std::string path = assetPath("trucks.json");
     auto& slot = loaded[path];
     if (slot) return *slot;

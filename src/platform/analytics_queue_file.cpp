@@ -121,6 +121,7 @@ AnalyticsQueueFile::Outcome AnalyticsQueueFile::fail(int code, std::string& why)
 }
 
 AnalyticsQueueFile::Outcome AnalyticsQueueFile::connect(std::string& why) {
+    const bool madeNewFile = holdsNothing(path_);
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, why);
     sqlite3_busy_timeout(db_, 2000);
@@ -137,8 +138,12 @@ AnalyticsQueueFile::Outcome AnalyticsQueueFile::connect(std::string& why) {
         return Outcome::Damaged;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A new file (a first start) is made without waiting for the disk: the switch to WAL, which
+    // goes through a rollback journal, the tables and the install id take about eight syncs
+    // otherwise. It holds no event yet; the first checkpoint after the first events syncs it all.
+    if (madeNewFile && (rc = run(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc, why);
     if ((rc = run(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
-        (rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
+        (!madeNewFile && (rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) ||
         (rc = run(
              db_,
              "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
@@ -160,6 +165,7 @@ AnalyticsQueueFile::Outcome AnalyticsQueueFile::connect(std::string& why) {
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) return fail(rc, why);
     }
+    if (madeNewFile && (rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, why);
     return Outcome::Ok;
 }
 

@@ -82,5 +82,16 @@ TEST(ProgramLibrariesTest, TheWindowProgramHasTheWindowSoundAndGl) {
     }
 }
 
+// SQLite and stb are built into the programs from their static archives: a shared library costs
+// every start its mapping and symbol binding.
+TEST(ProgramLibrariesTest, TheHeadlessProgramsLoadNoSharedSqliteOrStb) {
+    for (const char* program : {"trailhaul-console", "trailhaul"}) {
+        const auto needed = neededLibraries(builtProgram(program));
+        EXPECT_FALSE(needed.empty()) << program << ": no dynamic section read";
+        for (const char* prefix : {"libsqlite3", "libstb"})
+            EXPECT_FALSE(needs(needed, prefix)) << program << " needs " << prefix;
+    }
+}
+
 }  // namespace
 }  // namespace th::test

@@ -74,6 +74,21 @@ TEST(GhostTest, AFinishedRunKeepsItsGhostAndOnlyAFasterRunReplacesIt) {
     }
 }
 
+// The standard CRC-32 (the one zlib and PNG use), over lengths that end on and off an 8-byte step,
+// so ghost files written before keep their checksums.
+TEST(GhostTest, TheChecksumIsTheStandardCrc32) {
+    struct Case { std::string bytes; std::uint32_t crc; };
+    const Case cases[] = {
+        {"", 0x00000000u},
+        {"a", 0xE8B7BE43u},
+        {"12345678", 0x9AE0DAAFu},
+        {"123456789", 0xCBF43926u},
+        {"The quick brown fox jumps over the lazy dog", 0x414FA339u},
+        {std::string(1000, '\xff'), 0xE0533230u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(crc32(c.bytes), c.crc) << c.bytes.size() << " bytes";
+}
+
 TEST(GhostTest, DamagedOrForeignFilesAreRefusedWhole) {
     const std::string good = encodeGhost(shortGhost(1, 0, 46'000, 20));
     ASSERT_TRUE(decodeGhost(good, nullptr));

@@ -60,7 +60,7 @@ TEST(OnlineModule, AnOfflineRunDoesNotOpenIt) {
         runProgramLimited(TRAILHAUL_RUN_BIN, dir, {"--headless", "--store", dir.file("store.sqlite")}, limits);
     EXPECT_EQ(offline.status, 0);
     EXPECT_EQ(offline.errors.find("trailhaul-online.so"), std::string::npos) << "an offline run opened the module";
-    EXPECT_NE(offline.errors.find("file=libsqlite3"), std::string::npos) << "no loader trace read";
+    EXPECT_NE(offline.errors.find("file=libBulletDynamics"), std::string::npos) << "no loader trace read";
     // With an address configured it is opened.
     std::ofstream(dir.file("settings.json")) << R"({"backendUrl": "http://127.0.0.1:9"})";
     const ProgramRunWithErrors online = runProgramLimited(

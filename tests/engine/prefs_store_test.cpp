@@ -16,7 +16,9 @@
 #include <optional>
 #include <thread>
 
+#include "engine/describe.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "support/file_text.h"
 #include "support/game_fixture.h"
 
@@ -452,6 +454,34 @@ TEST(PrefsStore, AValueOfAnotherKindWarnsOnceAndAWideIntegerIsClamped) {
 
 // The file is fine at the start but refuses the last commits (another writer holds it): quit
 // reports how many changed keys never reached it, with one error line.
+// Sets a key when its object is destroyed, as a quit tears the scene down.
+class SavesOnDestroy : public Behaviour {
+    TH_BEHAVIOUR(SavesOnDestroy)
+   public:
+    void onDestroy() override { prefs().setInt("SavedOnDestroy", 7); }
+};
+
+// The quit has the store's last commit and its syncs made while the workers finish (after the
+// scene's teardown, whose changes join it): a first start still commits once, and nothing is lost.
+TEST(PrefsStore, AQuitSavesTheLastFramesKeysAndThoseTheTeardownSets) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.sqlite");
+    {
+        Runtime rt(PrefsStore::open(path));
+        rt.createObject("Saver").add<SavesOnDestroy>();
+        rt.frame();
+        rt.prefs().setInt("Coins", 1660);
+        rt.prefs().setString("Best", "00:46");
+        rt.shutdown();
+        EXPECT_EQ(rt.prefs().unsavedKeys(), 0u);
+        EXPECT_EQ(rt.prefs().commits(), 1u);
+    }
+    EXPECT_FALSE(fs::exists(path + "-wal"));  // checkpointed into the file and closed
+    EXPECT_EQ(diskValue(path, "Coins"), "1660");
+    EXPECT_EQ(diskValue(path, "Best"), "00:46");
+    EXPECT_EQ(diskValue(path, "SavedOnDestroy"), "7");
+}
+
 TEST(PrefsStore, KeysThatNeverReachTheFileAreCountedAtQuit) {
     TempDir dir;
     const std::string path = dir.file("prefs.sqlite");

@@ -17,9 +17,9 @@ deb=$(ls "$work"/out/trailhaul_*.deb)
 echo "built $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 
 # The package's dependencies come from dpkg-shlibdeps: the libraries the programs and the online
-# module really link.
+# module really link (SQLite and stb are built in from their static archives).
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsqlite3 libbullet libcurl4 libmosquitto1 libnotify4; do
+for library in libbullet libcurl4 libmosquitto1 libnotify4; do
     [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 

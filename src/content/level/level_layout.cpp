@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -407,6 +408,9 @@ std::optional<LevelLayout> parseLevelLayout(const std::string& jsonText, const T
 }
 
 std::shared_ptr<const LevelLayout> levelLayout() {
+    // The game reads it ahead on a thread of its own (content/asset_warm_up.h).
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     static std::string loadedFrom;
     static std::shared_ptr<const LevelLayout> layout;
     const std::string path = kit::assetPath("levels.json");

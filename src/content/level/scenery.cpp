@@ -37,8 +37,14 @@ std::string objectName(const std::string& kind, std::size_t number) {
 
 }  // namespace
 
-void buildScenery(SceneObject& root, bool night) {
+const std::vector<SceneryVariant>& sceneryVariants() {
+    // The game reads it ahead on a thread of its own (content/asset_warm_up.h): made once.
     static const std::vector<Variant> variants = loadScenery();
+    return variants;
+}
+
+void buildScenery(SceneObject& root, bool night) {
+    const std::vector<Variant>& variants = sceneryVariants();
     auto& loader = root.add<LevelLoader>();
     const Terrain& terrain = *sharedTerrain();
     for (const Variant& variant : variants) {

@@ -21,4 +21,8 @@ struct SceneryVariant {
 // a message naming the first bad member when the text is not such a file.
 std::optional<std::vector<SceneryVariant>> parseScenery(const std::string& text, std::string* error);
 
+// The game's scenery variants from assets/scenery.json, read once for the process (empty
+// variants, with an error line, when the file cannot be used).
+const std::vector<SceneryVariant>& sceneryVariants();
+
 }  // namespace th::content::level

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -198,6 +199,10 @@ std::optional<TruckShapeFile> parseTruckShapes(const std::string& jsonText, std:
 }
 
 const TruckShapeFile& truckShapes() {
+    // The game reads it ahead on a thread of its own (content/asset_warm_up.h); a file once
+    // loaded stays in place, so the reference stays good without the lock.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     static std::map<std::string, TruckShapeFile> loaded;
     const std::string path = kit::assetPath("truck_shapes.json");
     if (auto it = loaded.find(path); it != loaded.end()) return it->second;
