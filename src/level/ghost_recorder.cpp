@@ -38,7 +38,12 @@ void GhostRecorder::onFixedUpdate() {
         if (!truck) return;
         truck_ = truck->ref();
     }
-    VehicleController* vehicle = truck->get<VehicleController>();
+    // The truck's controller, looked up again only when the truck or the controller changes.
+    VehicleController* vehicle = vehicle_.get();
+    if (!vehicle || &vehicle->object() != truck) {
+        vehicle = truck->get<VehicleController>();
+        vehicle_ = vehicle ? vehicle->ref<VehicleController>() : Ref<VehicleController>{};
+    }
     if (run_.frames.size() >= kGhostMaxFrames) {
         recording = false;
         run_.frames.clear();
@@ -51,7 +56,6 @@ void GhostRecorder::onFixedUpdate() {
         VehicleController::WheelState states[kGhostMaxWheels];
         const int n = vehicle->wheelStates(states, kGhostMaxWheels);
         run_.wheelCount = n;
-        frame.wheels.reserve(std::size_t(n));
         for (int i = 0; i < n; ++i) frame.wheels.push_back({states[i].spin, states[i].steer, states[i].suspension});
     }
     run_.frames.push_back(std::move(frame));
