@@ -13,6 +13,11 @@ namespace th {
 
 Ref<GhostRecorder> GhostRecorder::instance;
 
+namespace {
+// Five minutes at 50 steps a second, longer than most runs.
+constexpr std::size_t kRecordingReserveFrames = 15000;
+}  // namespace
+
 void GhostRecorder::describe(TypeBuilder<GhostRecorder>& b) {
     b.field("frames", &GhostRecorder::frames)
         .field("recording", &GhostRecorder::recording)
@@ -28,6 +33,9 @@ void GhostRecorder::onStart() {
     run_.stepMicros = std::uint32_t(clock().fixedStep() / 1000);
     const GhostStore* store = runtime().services().find<GhostStore>();
     if (!store || !store->enabled()) recording = false;
+    // Room for a few minutes of steps at once: growing a vector of frames step by step copied
+    // every frame several times over. Pages the run never reaches are never touched.
+    if (recording) run_.frames.reserve(kRecordingReserveFrames);
 }
 
 void GhostRecorder::onFixedUpdate() {
