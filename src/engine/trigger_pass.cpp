@@ -179,8 +179,17 @@ void TriggerPass::snapshot() {
         stillSolids_.fill(entries_, still_, false);
         stillGridsValid_ = true;
     }
-    movingTriggers_.fill(entries_, moving_, true);
-    movingSolids_.fill(entries_, moving_, false);
+    // A few moving colliders are cheaper to look through than to enter in grids of their own.
+    movingInGrids_ = moving_.size() > kMovingWithoutGrids;
+    if (movingInGrids_) {
+        movingTriggers_.fill(entries_, moving_, true);
+        movingSolids_.fill(entries_, moving_, false);
+    } else {
+        movingTriggers_.large.clear();
+        movingSolids_.large.clear();
+        for (const std::uint32_t i : moving_)
+            if (entries_[i].large) (entries_[i].trigger ? movingTriggers_ : movingSolids_).large.push_back(i);
+    }
     largeTriggers_.clear();
     std::merge(stillTriggers_.large.begin(), stillTriggers_.large.end(), movingTriggers_.large.begin(),
                movingTriggers_.large.end(), std::back_inserter(largeTriggers_));
@@ -202,10 +211,17 @@ void TriggerPass::gatherCandidates(const Entry& a) {
     }
     cellCandidates_.clear();
     stillTriggers_.gather(a, cellCandidates_);
-    movingTriggers_.gather(a, cellCandidates_);
-    if (a.trigger) {
-        stillSolids_.gather(a, cellCandidates_);
-        movingSolids_.gather(a, cellCandidates_);
+    if (a.trigger) stillSolids_.gather(a, cellCandidates_);
+    if (movingInGrids_) {
+        movingTriggers_.gather(a, cellCandidates_);
+        if (a.trigger) movingSolids_.gather(a, cellCandidates_);
+    } else {
+        // Those that would share a cell with a: covered cell ranges that meet on both axes.
+        for (const std::uint32_t i : moving_) {
+            const Entry& b = entries_[i];
+            if (b.large || (!a.trigger && !b.trigger)) continue;
+            if (b.x0 <= a.x1 && a.x0 <= b.x1 && b.z0 <= a.z1 && a.z0 <= b.z1) cellCandidates_.push_back(i);
+        }
     }
     std::sort(cellCandidates_.begin(), cellCandidates_.end());
     cellCandidates_.erase(std::unique(cellCandidates_.begin(), cellCandidates_.end()), cellCandidates_.end());

@@ -11,8 +11,8 @@
 // same order as with every pair tested. What the pass knows of a collider that no body carries
 // (its centre, cells and box) is kept from pass to pass until it moves, changes shape or the set
 // of colliders changes: most of a level's colliders never move. The unmoving ones have grids of
-// their own, made again only when one of them changes, so a pass enters only the few moving
-// colliders afresh.
+// their own, made again only when one of them changes, so a pass enters only the moving
+// colliders afresh, and when there are only a few of them it looks through them directly.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +91,9 @@ private:
     std::vector<std::uint32_t> still_;   // the others
     bool stillGridsValid_ = false;       // stillTriggers_ and stillSolids_ hold still_ as it is
     Grid stillTriggers_, stillSolids_;   // kept while no unmoving entry changes
-    Grid movingTriggers_, movingSolids_; // made afresh every pass
+    Grid movingTriggers_, movingSolids_; // made afresh every pass, when there are many moving
+    bool movingInGrids_ = false;
+    static constexpr std::size_t kMovingWithoutGrids = 16;
     std::vector<std::uint32_t> largeTriggers_;  // large triggers of all four grids, ascending
     std::vector<std::uint32_t> largeSolids_;    // large solid colliders of all four grids, ascending
     std::vector<std::uint32_t> largeOfBoth_;    // large entries of all four grids, ascending
