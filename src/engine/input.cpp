@@ -11,7 +11,10 @@ float Input::axis(std::string_view name) const {
 }
 
 void Input::setAxis(std::string_view name, float value) {
-    axes_.insert_or_assign(std::string(name), std::clamp(value, -1.0f, 1.0f));
+    const float clamped = std::clamp(value, -1.0f, 1.0f);
+    // Set every frame by whoever drives: an axis already known is found without making its name.
+    if (auto it = axes_.find(name); it != axes_.end()) it->second = clamped;
+    else axes_.emplace(std::string(name), clamped);
 }
 
 void Input::pressKey(std::string_view key) {

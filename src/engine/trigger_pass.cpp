@@ -96,6 +96,26 @@ void TriggerPass::Grid::gather(const Entry& a, std::vector<std::uint32_t>& out) 
         for (int z = a.z0; z <= a.z1; ++z) cells.forEach(x, z, [&](std::uint32_t entry) { out.push_back(entry); });
 }
 
+void TriggerPass::Grid::fill(const std::vector<Entry>& entries, const std::vector<std::uint32_t>& which, bool triggers) {
+    std::size_t records = 0;
+    for (const std::uint32_t i : which) {
+        const Entry& e = entries[i];
+        if (e.trigger == triggers && !e.large) records += std::size_t(e.x1 - e.x0 + 1) * std::size_t(e.z1 - e.z0 + 1);
+    }
+    cells.reset(records);
+    large.clear();
+    // From the last entry to the first: a cell gives its entries back in ascending order, which
+    // leaves the candidates nearly sorted.
+    for (auto it = which.rbegin(); it != which.rend(); ++it) {
+        const Entry& e = entries[*it];
+        if (e.trigger != triggers || e.large) continue;
+        for (int x = e.x0; x <= e.x1; ++x)
+            for (int z = e.z0; z <= e.z1; ++z) cells.insert(x, z, *it);
+    }
+    for (const std::uint32_t i : which)
+        if (entries[i].trigger == triggers && entries[i].large) large.push_back(i);
+}
+
 TriggerPass::Entry TriggerPass::makeEntry(Collider& c) const {
     Entry e{&c, c.body(), c.worldCenter(), c.boundingRadius(), {}, {}, false, c.isTrigger, false, 0, 0, 0, 0};
     const bool finite = std::isfinite(e.center.x) && std::isfinite(e.center.z) && std::isfinite(e.radius);
@@ -126,45 +146,65 @@ void TriggerPass::snapshot() {
     if (!entriesValid_) {
         entries_.clear();
         stillKeys_.clear();
+        stillGridsValid_ = false;
     }
     moving_.clear();
-    std::size_t records = 0;
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider& c = *colliders_[i];
+        bool fresh = true;
         if (!entriesValid_) {
             entries_.push_back(makeEntry(c));
             stillKeys_.push_back({});
         } else if (!stillValid(i)) {
+            // An unmoving entry that changes, or starts to move, leaves the kept grids.
+            if (!entries_[i].body) stillGridsValid_ = false;
             entries_[i] = makeEntry(c);
+        } else {
+            fresh = false;
         }
-        Entry& e = entries_[i];
+        const Entry& e = entries_[i];
         if (e.body) {
             moving_.push_back(std::uint32_t(i));
-        } else {
+        } else if (fresh) {
             stillKeys_[i] = {c.object().transform().version(), c.shape, c.center, c.halfExtents, c.radius, c.isTrigger};
+            stillGridsValid_ = false;
         }
-        if (!e.large) records += std::size_t(e.x1 - e.x0 + 1) * std::size_t(e.z1 - e.z0 + 1);
     }
     entriesValid_ = true;
-    for (Grid* grid : {&triggers_, &solids_}) {
-        grid->cells.reset(records);
-        grid->large.clear();
+    const bool stillRemade = !stillGridsValid_;
+    if (stillRemade) {
+        still_.clear();
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!entries_[i].body) still_.push_back(std::uint32_t(i));
+        stillTriggers_.fill(entries_, still_, true);
+        stillSolids_.fill(entries_, still_, false);
+        stillGridsValid_ = true;
     }
-    // From the last entry to the first: a cell gives its entries back in ascending order, which
-    // leaves the candidates nearly sorted.
-    for (std::size_t i = entries_.size(); i-- > 0;) {
-        const Entry& e = entries_[i];
-        Grid& grid = e.trigger ? triggers_ : solids_;
-        if (e.large) continue;
-        for (int x = e.x0; x <= e.x1; ++x)
-            for (int z = e.z0; z <= e.z1; ++z) grid.cells.insert(x, z, std::uint32_t(i));
+    // A few moving colliders are cheaper to look through than to enter in grids of their own.
+    movingInGrids_ = moving_.size() > kMovingWithoutGrids;
+    if (movingInGrids_) {
+        movingTriggers_.fill(entries_, moving_, true);
+        movingSolids_.fill(entries_, moving_, false);
+    } else {
+        movingTriggers_.large.clear();
+        movingSolids_.large.clear();
+        for (const std::uint32_t i : moving_)
+            if (entries_[i].large) (entries_[i].trigger ? movingTriggers_ : movingSolids_).large.push_back(i);
     }
+    // The large lists change only with the kept grids or with large moving colliders.
+    const bool largeMoving = !movingTriggers_.large.empty() || !movingSolids_.large.empty();
+    const bool largeKept = !stillRemade && !largeMoving && !largeHadMoving_;
+    largeHadMoving_ = largeMoving;
+    if (largeKept) return;
+    largeTriggers_.clear();
+    std::merge(stillTriggers_.large.begin(), stillTriggers_.large.end(), movingTriggers_.large.begin(),
+               movingTriggers_.large.end(), std::back_inserter(largeTriggers_));
+    largeSolids_.clear();
+    std::merge(stillSolids_.large.begin(), stillSolids_.large.end(), movingSolids_.large.begin(),
+               movingSolids_.large.end(), std::back_inserter(largeSolids_));
     largeOfBoth_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].large) {
-            (entries_[i].trigger ? triggers_ : solids_).large.push_back(std::uint32_t(i));
-            largeOfBoth_.push_back(std::uint32_t(i));
-        }
+    std::merge(largeTriggers_.begin(), largeTriggers_.end(), largeSolids_.begin(), largeSolids_.end(),
+               std::back_inserter(largeOfBoth_));
 }
 
 // Every entry that may make a pair with a (sharing a cell, or large), in colliders_' order, once
@@ -176,12 +216,23 @@ void TriggerPass::gatherCandidates(const Entry& a) {
         return;
     }
     cellCandidates_.clear();
-    triggers_.gather(a, cellCandidates_);
-    if (a.trigger) solids_.gather(a, cellCandidates_);
+    stillTriggers_.gather(a, cellCandidates_);
+    if (a.trigger) stillSolids_.gather(a, cellCandidates_);
+    if (movingInGrids_) {
+        movingTriggers_.gather(a, cellCandidates_);
+        if (a.trigger) movingSolids_.gather(a, cellCandidates_);
+    } else {
+        // Those that would share a cell with a: covered cell ranges that meet on both axes.
+        for (const std::uint32_t i : moving_) {
+            const Entry& b = entries_[i];
+            if (b.large || (!a.trigger && !b.trigger)) continue;
+            if (b.x0 <= a.x1 && a.x0 <= b.x1 && b.z0 <= a.z1 && a.z0 <= b.z1) cellCandidates_.push_back(i);
+        }
+    }
     std::sort(cellCandidates_.begin(), cellCandidates_.end());
     cellCandidates_.erase(std::unique(cellCandidates_.begin(), cellCandidates_.end()), cellCandidates_.end());
     // Large entries are in no cell: a merge of the two ascending lists keeps the order.
-    const std::vector<std::uint32_t>& large = a.trigger ? largeOfBoth_ : triggers_.large;
+    const std::vector<std::uint32_t>& large = a.trigger ? largeOfBoth_ : largeTriggers_;
     std::merge(cellCandidates_.begin(), cellCandidates_.end(), large.begin(), large.end(), std::back_inserter(candidates_));
 }
 

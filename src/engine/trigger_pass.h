@@ -10,7 +10,9 @@
 // Candidates are tested in the order the colliders were added, so the enter calls come in the
 // same order as with every pair tested. What the pass knows of a collider that no body carries
 // (its centre, cells and box) is kept from pass to pass until it moves, changes shape or the set
-// of colliders changes: most of a level's colliders never move.
+// of colliders changes: most of a level's colliders never move. The unmoving ones have grids of
+// their own, made again only when one of them changes, so a pass enters only the moving
+// colliders afresh, and when there are only a few of them it looks through them directly.
 #pragma once
 
 #include <cstdint>
@@ -71,8 +73,10 @@ private:
     bool stillValid(std::size_t index) const;
     struct Grid {
         CellLists cells;                   // entries by covered cell
-        std::vector<std::uint32_t> large;  // entries outside the cells
+        std::vector<std::uint32_t> large;  // entries outside the cells, ascending
         void gather(const Entry& a, std::vector<std::uint32_t>& out) const;
+        // Enters the listed entries of one kind (triggers or solid colliders).
+        void fill(const std::vector<Entry>& entries, const std::vector<std::uint32_t>& which, bool triggers);
     };
     void gatherCandidates(const Entry& a);
 
@@ -84,8 +88,16 @@ private:
     std::vector<StillKey> stillKeys_;                    // per entry; meaningful for unmoving ones
     bool entriesValid_ = false;                          // entries_ matches colliders_ one to one
     std::vector<std::uint32_t> moving_;  // entries carried by a body
-    Grid triggers_, solids_;
-    std::vector<std::uint32_t> largeOfBoth_;    // large entries of both grids, ascending
+    std::vector<std::uint32_t> still_;   // the others
+    bool stillGridsValid_ = false;       // stillTriggers_ and stillSolids_ hold still_ as it is
+    Grid stillTriggers_, stillSolids_;   // kept while no unmoving entry changes
+    Grid movingTriggers_, movingSolids_; // made afresh every pass, when there are many moving
+    bool movingInGrids_ = false;
+    static constexpr std::size_t kMovingWithoutGrids = 16;
+    std::vector<std::uint32_t> largeTriggers_;  // large triggers of all four grids, ascending
+    std::vector<std::uint32_t> largeSolids_;    // large solid colliders of all four grids, ascending
+    std::vector<std::uint32_t> largeOfBoth_;    // large entries of all four grids, ascending
+    bool largeHadMoving_ = false;               // the lists above held moving entries
     std::vector<std::uint32_t> cellCandidates_;
     std::vector<std::uint32_t> candidates_;
 };

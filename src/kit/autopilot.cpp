@@ -48,6 +48,9 @@ void AutopilotDriver::setRoute(std::vector<Waypoint> route) {
     for (std::size_t i = 1; i < route_.size(); ++i)
         arc_[i] = arc_[i - 1] + flatDistance(route_[i - 1].position, route_[i].position);
     served_.assign(route_.size(), false);
+    nextStop_.assign(route_.size(), -1);
+    for (std::size_t i = route_.size(); i-- > 0;)
+        nextStop_[i] = route_[i].stop ? int(i) : (i + 1 < route_.size() ? nextStop_[i + 1] : -1);
     segment_ = 0;
     along_ = 0;
     timer_ = stuckTime_ = wrongWayTime_ = 0;
@@ -79,8 +82,13 @@ Vec3 AutopilotDriver::pointAt(float along) const {
 }
 
 int AutopilotDriver::pendingStop() const {
-    for (std::size_t i = std::size_t(segment_) + 1; i < route_.size(); ++i)
-        if (route_[i].stop && !served_[i]) return int(i);
+    // From stop to stop past the served ones.
+    for (std::size_t i = std::size_t(segment_) + 1; i < route_.size();) {
+        const int stop = nextStop_[i];
+        if (stop < 0) return -1;
+        if (!served_[std::size_t(stop)]) return stop;
+        i = std::size_t(stop) + 1;
+    }
     return -1;
 }
 

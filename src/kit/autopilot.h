@@ -77,6 +77,9 @@ class AutopilotDriver {
     std::vector<Waypoint> route_;
     std::vector<float> arc_;  // path length from the first waypoint to each waypoint
     std::vector<bool> served_;
+    // Per waypoint, the first stop at or after it (-1 for none): the next pending stop is asked
+    // several times a step, and a route follows a road with hundreds of points.
+    std::vector<int> nextStop_;
     Phase phase_ = Phase::Idle;
     int segment_ = 0;
     float along_ = 0;

@@ -165,7 +165,7 @@ void GhostRun::poseAt(double seconds, GhostFrame& pose) const {
     const double at = std::clamp(seconds / step, 0.0, double(frames.size() - 1));
     const std::size_t i = std::size_t(at);
     if (i + 1 >= frames.size()) {
-        pose = frames.back();  // copy-assignment keeps the wheel list's storage
+        pose = frames.back();
         return;
     }
     const float t = float(at - double(i));

@@ -13,6 +13,11 @@ namespace th {
 
 Ref<GhostRecorder> GhostRecorder::instance;
 
+namespace {
+// Five minutes at 50 steps a second, longer than most runs.
+constexpr std::size_t kRecordingReserveFrames = 15000;
+}  // namespace
+
 void GhostRecorder::describe(TypeBuilder<GhostRecorder>& b) {
     b.field("frames", &GhostRecorder::frames)
         .field("recording", &GhostRecorder::recording)
@@ -28,6 +33,9 @@ void GhostRecorder::onStart() {
     run_.stepMicros = std::uint32_t(clock().fixedStep() / 1000);
     const GhostStore* store = runtime().services().find<GhostStore>();
     if (!store || !store->enabled()) recording = false;
+    // Room for a few minutes of steps at once: growing a vector of frames step by step copied
+    // every frame several times over. Pages the run never reaches are never touched.
+    if (recording) run_.frames.reserve(kRecordingReserveFrames);
 }
 
 void GhostRecorder::onFixedUpdate() {
@@ -38,7 +46,12 @@ void GhostRecorder::onFixedUpdate() {
         if (!truck) return;
         truck_ = truck->ref();
     }
-    VehicleController* vehicle = truck->get<VehicleController>();
+    // The truck's controller, looked up again only when the truck or the controller changes.
+    VehicleController* vehicle = vehicle_.get();
+    if (!vehicle || &vehicle->object() != truck) {
+        vehicle = truck->get<VehicleController>();
+        vehicle_ = vehicle ? vehicle->ref<VehicleController>() : Ref<VehicleController>{};
+    }
     if (run_.frames.size() >= kGhostMaxFrames) {
         recording = false;
         run_.frames.clear();
@@ -51,7 +64,6 @@ void GhostRecorder::onFixedUpdate() {
         VehicleController::WheelState states[kGhostMaxWheels];
         const int n = vehicle->wheelStates(states, kGhostMaxWheels);
         run_.wheelCount = n;
-        frame.wheels.reserve(std::size_t(n));
         for (int i = 0; i < n; ++i) frame.wheels.push_back({states[i].spin, states[i].steer, states[i].suspension});
     }
     run_.frames.push_back(std::move(frame));

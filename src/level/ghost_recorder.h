@@ -8,6 +8,10 @@
 #include "level/ghost_file.h"
 
 namespace th {
+class VehicleController;
+}
+
+namespace th {
 
 class GhostRecorder : public Behaviour {
     TH_BEHAVIOUR(GhostRecorder)
@@ -31,6 +35,7 @@ class GhostRecorder : public Behaviour {
    private:
     GhostRun run_;
     ObjectRef truck_;  // the player's truck, found once it is spawned
+    Ref<VehicleController> vehicle_;
 };
 
 }  // namespace th

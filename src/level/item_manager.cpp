@@ -106,7 +106,13 @@ void ItemManager::TimeUP() {
     guiTime = float(nanosToSeconds(clock().scaledNow())) - startTime;
     minutes = std::floor(guiTime / 60.0f);
     seconds = std::floor(std::fmod(guiTime, 60.0f));
-    textTime = bestTimeText(minutes, seconds);
+    if (!textMade_ || minutes != textMinutes_ || seconds != textSeconds_ || textTime != madeText_) {
+        textTime = bestTimeText(minutes, seconds);
+        textMinutes_ = minutes;
+        textSeconds_ = seconds;
+        madeText_ = textTime;
+        textMade_ = true;
+    }
     if (LevelController* lc = LevelController::instance.get())
         if (Text* text = lc->timerText.get()) text->text = textTime;
 }

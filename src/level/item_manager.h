@@ -64,6 +64,12 @@ class ItemManager : public Behaviour {
     // theirs over when they run: the truck may start before or after this behaviour.
     void takeFuelIntervalFromUpgrades();
     void showFuel();
+
+    // What textTime was last made from, so the text is made again only when the shown second
+    // changes (or something else wrote textTime).
+    float textMinutes_ = 0, textSeconds_ = 0;
+    std::string madeText_;
+    bool textMade_ = false;
 };
 
 }  // namespace th

@@ -181,6 +181,29 @@ INSTANTIATE_TEST_SUITE_P(
                         [](SceneObject&, Collider& z) { z.isTrigger = true; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A trigger a body carried until now stays where it was let go: the pass must know it among the
+// unmoving colliders from then on, and a body that drives into it later meets it.
+TEST(Trigger, AColliderLetGoByItsBodyIsMetWhereItStays) {
+    Journal j;
+    GameFixture fx({}, false);
+    auto& carrier = fx.rt().createObject("carrier");
+    carrier.add<RigidBody>();
+    auto& zone = carrier.createChild("zone");
+    Collider::box(zone, {1, 1, 1}, true);
+    zone.add<Probe>(j, "zone");
+    auto& mover = fx.rt().createObject("mover");
+    mover.transform().setPosition({10, 0, 0});
+    auto& body = mover.add<RigidBody>();
+    Collider::sphere(mover, 0.5f);
+    fx.frames(3);
+    zone.setParent(nullptr);
+    fx.frames(3);
+    ASSERT_EQ(only(j, "zone.trigger").size(), 0u);
+    body.velocity = {-5, 0, 0};
+    fx.seconds(2);
+    EXPECT_EQ(only(j, "zone.trigger"), (Journal{"zone.trigger:mover"}));
+}
+
 // Overlap of two shapes. Boxes take half extents and a roll angle about +Z in degrees.
 struct Shape {
     bool sphere;
