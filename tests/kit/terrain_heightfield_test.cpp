@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "kit/terrain.h"
@@ -16,6 +17,23 @@
 
 namespace th::test {
 namespace {
+
+// The game's ground as the physics world shapes it.
+std::unique_ptr<TerrainHeightfield> gameGroundShape(const Terrain& terrain) {
+    auto shape = std::make_unique<TerrainHeightfield>(terrain.samples(), terrain.samples(), terrain.heights().data(),
+                                                      terrain.minHeight(), terrain.maxHeight());
+    shape->setLocalScaling(btVector3(terrain.spacing(), 1, terrain.spacing()));
+    return shape;
+}
+
+// A repeatable stream of numbers in [0, 1), so every run tests the same boxes and rays.
+struct UnitRandom {
+    std::uint32_t seed;
+    float operator()() {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    }
+};
 
 // Every triangle a walk hands over, as bits.
 struct Recorder : btTriangleCallback {
@@ -36,17 +54,12 @@ struct Recorder : btTriangleCallback {
 TEST(TerrainHeightfieldTest, WalksTheSameTrianglesAsBullet) {
     useGameAssets();
     const auto terrain = sharedTerrain();
-    TerrainHeightfield shape(terrain->samples(), terrain->samples(), terrain->heights().data(),
-                             terrain->minHeight(), terrain->maxHeight());
-    shape.setLocalScaling(btVector3(terrain->spacing(), 1, terrain->spacing()));
+    const auto groundShape = gameGroundShape(*terrain);
+    TerrainHeightfield& shape = *groundShape;
     const float half = terrain->halfExtent();
     const float centre = 0.5f * (terrain->minHeight() + terrain->maxHeight());
 
-    std::uint32_t seed = 777;
-    auto unit = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
+    UnitRandom unit{777u};
     std::vector<std::pair<btVector3, btVector3>> boxes;
     for (int i = 0; i < 400; ++i) {
         // Truck-sized and larger boxes, on the ground, above it, below it and over the edges.
@@ -78,16 +91,11 @@ TEST(TerrainHeightfieldTest, WalksTheSameTrianglesAsBullet) {
 TEST(TerrainHeightfieldTest, BoxesGrazingTheHighestOrLowestCornerGetBulletsTriangles) {
     useGameAssets();
     const auto terrain = sharedTerrain();
-    TerrainHeightfield shape(terrain->samples(), terrain->samples(), terrain->heights().data(),
-                             terrain->minHeight(), terrain->maxHeight());
-    shape.setLocalScaling(btVector3(terrain->spacing(), 1, terrain->spacing()));
+    const auto groundShape = gameGroundShape(*terrain);
+    TerrainHeightfield& shape = *groundShape;
     const float half = terrain->halfExtent();
 
-    std::uint32_t seed = 99;
-    auto unit = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
+    UnitRandom unit{99u};
     // Highest and lowest corner of the triangles Bullet hands over for a box (y from the Recorder's bits).
     auto cornerRange = [](const Recorder& r) {
         float lo = INFINITY, hi = -INFINITY;
@@ -141,9 +149,8 @@ struct RayRecorder : btCollisionWorld::ClosestRayResultCallback {
 TEST(TerrainHeightfieldTest, CastsRaysExactlyAsBulletDoes) {
     useGameAssets();
     const auto terrain = sharedTerrain();
-    TerrainHeightfield shape(terrain->samples(), terrain->samples(), terrain->heights().data(),
-                             terrain->minHeight(), terrain->maxHeight());
-    shape.setLocalScaling(btVector3(terrain->spacing(), 1, terrain->spacing()));
+    const auto groundShape = gameGroundShape(*terrain);
+    TerrainHeightfield& shape = *groundShape;
     shape.buildAccelerator();
     btCollisionObject ground;
     ground.setCollisionShape(&shape);
@@ -153,11 +160,7 @@ TEST(TerrainHeightfieldTest, CastsRaysExactlyAsBulletDoes) {
     ground.setWorldTransform(at);
     const float half = terrain->halfExtent();
 
-    std::uint32_t seed = 4242;
-    auto unit = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
+    UnitRandom unit{4242u};
     struct Ray {
         btVector3 from, to;
         btScalar closestSoFar;  // a hit already found on another body
