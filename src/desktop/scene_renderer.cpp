@@ -472,7 +472,14 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     }
     if (groundProgram) {
         setLit(*groundProgram);
+        // The far sides of hills are hidden by their near sides: not rasterised at all. The
+        // ground's triangles turn counter-clockwise by the world's axes, which are left-handed
+        // (x right, y up, z forward), so the view shows their front sides clockwise.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
         drawRuns([](const Item& item) { return !item.transparent && item.surface == Surface::Ground; }, &frustum);
+        glFrontFace(GL_CCW);
+        glDisable(GL_CULL_FACE);
     }
 
     // The sky after what is solid, only where nothing was drawn (it sits at the far plane),
