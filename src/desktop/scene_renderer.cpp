@@ -254,6 +254,7 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
         const bool groundA = !a.mesh->chunks.empty(), groundB = !b.mesh->chunks.empty();
         return groundA != groundB ? groundB : a.mesh < b.mesh;
     });
+    cutWaterToShores();
     if (lights_.size() > std::size_t(shaders::kMaxLocalLights)) {
         std::partial_sort(lights_.begin(), lights_.begin() + shaders::kMaxLocalLights, lights_.end(),
                           [](const LocalLight& a, const LocalLight& b) { return a.distance < b.distance; });
@@ -384,17 +385,69 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
     glBindVertexArray(0);
 }
 
+const SceneRenderer::Item* SceneRenderer::onlyGround() const {
+    const Item* ground = nullptr;
+    for (const Item& item : items_)
+        if (item.surface == Surface::Ground && !item.mesh->chunks.empty()) {
+            if (ground) return nullptr;  // more than one: nothing is assumed
+            ground = &item;
+        }
+    return ground;
+}
+
+void SceneRenderer::cutWaterToShores() {
+    // The sea's sheet reaches far past the ground's square, and inside the square the ground
+    // hides it wherever the ground stays above the water line; a hidden pixel still costs the
+    // software rasteriser its depth test. So inside the square only the chunks that reach below
+    // the water line get their piece of the sheet; around the square the sheet stays whole.
+    const Item* ground = onlyGround();
+    if (!ground) return;
+    const Vec3 offset{ground->model.at(0, 3), ground->model.at(1, 3), ground->model.at(2, 3)};
+    Vec3 low{1e30f, 0, 1e30f}, high{-1e30f, 0, -1e30f};
+    for (const GroundChunk& chunk : ground->mesh->chunks) {
+        low = {std::min(low.x, chunk.min.x + offset.x), 0, std::min(low.z, chunk.min.z + offset.z)};
+        high = {std::max(high.x, chunk.max.x + offset.x), 0, std::max(high.z, chunk.max.z + offset.z)};
+    }
+    std::vector<Item> pieces;
+    for (auto it = items_.begin(); it != items_.end();) {
+        const Item& sheet = *it;
+        const Mat4& m = sheet.model;
+        // Only a level sheet (not turned) around the whole square is cut.
+        const bool level = std::fabs(m.at(0, 1)) + std::fabs(m.at(0, 2)) + std::fabs(m.at(1, 0)) + std::fabs(m.at(1, 2)) +
+                               std::fabs(m.at(2, 0)) + std::fabs(m.at(2, 1)) < 1e-5f;
+        if (sheet.surface != Surface::Water || !level || sheet.min.x > low.x || sheet.min.z > low.z || sheet.max.x < high.x ||
+            sheet.max.z < high.z) {
+            ++it;
+            continue;
+        }
+        const float y = m.at(1, 3);
+        const auto piece = [&](float x0, float z0, float x1, float z1) {
+            if (x1 <= x0 || z1 <= z0) return;
+            Item p = sheet;
+            p.model = trs({(x0 + x1) * 0.5f, y, (z0 + z1) * 0.5f}, {}, {x1 - x0, 1, z1 - z0});
+            p.min = {x0, y, z0};
+            p.max = {x1, y, z1};
+            pieces.push_back(p);
+        };
+        piece(sheet.min.x, sheet.min.z, sheet.max.x, low.z);   // the sea on each side of the square
+        piece(sheet.min.x, high.z, sheet.max.x, sheet.max.z);
+        piece(sheet.min.x, low.z, low.x, high.z);
+        piece(high.x, low.z, sheet.max.x, high.z);
+        for (const GroundChunk& chunk : ground->mesh->chunks)
+            if (chunk.min.y + offset.y < y)
+                piece(chunk.min.x + offset.x, chunk.min.z + offset.z, chunk.max.x + offset.x, chunk.max.z + offset.z);
+        it = items_.erase(it);
+    }
+    // See-through, like the sheet: after everything solid, as the sort left it.
+    items_.insert(items_.end(), pieces.begin(), pieces.end());
+}
+
 float SceneRenderer::groundCoverTop(Vec3 eye, Vec3 forward, Vec3 up, float fovY, float aspect, float farDistance) const {
     // A row is hidden when the rays through its two ends meet the ground's lowest level inside
     // the ground's square, nearer than the far distance: a heightfield has no overhangs and the
     // eye is above it, so each ray meets the ground first. The rows between the two ends are
     // hidden too, since what a square on a plane covers of the screen is convex.
-    const Item* ground = nullptr;
-    for (const Item& item : items_)
-        if (item.surface == Surface::Ground && !item.mesh->chunks.empty()) {
-            if (ground) return -1;  // more than one ground: keep it simple
-            ground = &item;
-        }
+    const Item* ground = onlyGround();
     if (!ground) return -1;
     const Vec3 offset{ground->model.at(0, 3), ground->model.at(1, 3), ground->model.at(2, 3)};
     Vec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};

@@ -72,6 +72,10 @@ private:
     void ensureShadowMap(int size);
     void shadowPass(const Mat4& lightViewProjection, int size);
     void makeSkyDome();
+    // The level's one ground grid among the items, if there is exactly one.
+    const Item* onlyGround() const;
+    // The water's sheet cut to what the ground does not surely hide (see the definition).
+    void cutWaterToShores();
     // How far up the screen (-1 bottom .. 1 top) the ground surely hides the sky in every row.
     float groundCoverTop(Vec3 eye, Vec3 forward, Vec3 up, float fovY, float aspect, float farDistance) const;
 
