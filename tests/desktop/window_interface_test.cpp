@@ -283,16 +283,19 @@ TEST(WindowFrames, APlayersFrameGoesStraightToTheWindow) {
     Image& patch = rt.createObject("Canvas").createChild("Patch").add<Image>();
     patch.rect = {0, 540, 960, 540};  // the lower left quarter of the canvas
     patch.color = {1, 0, 1, 1};
-    rt.frame();
-
-    WindowPixels shown;
-    ASSERT_TRUE(readCurrentWindow(shown, &error)) << error;
-    ASSERT_EQ(shown.width, 1280);
-    const auto patchPixel = shown.at(320, 540), skyPixel = shown.at(960, 100);
-    EXPECT_GT(patchPixel[0], 240);
-    EXPECT_LT(patchPixel[1], 16);
-    EXPECT_GT(patchPixel[2], 240);
-    EXPECT_GT(skyPixel[2], skyPixel[0]) << "the day sky above";
+    // Low draws the scene into the window; Medium and High end their post-process there.
+    for (int quality : {0, 1, 2}) {
+        rt.prefs().setInt("Quality", quality);
+        rt.frame();
+        WindowPixels shown;
+        ASSERT_TRUE(readCurrentWindow(shown, &error)) << error;
+        ASSERT_EQ(shown.width, 1280);
+        const auto patchPixel = shown.at(320, 540), skyPixel = shown.at(960, 100);
+        EXPECT_GT(patchPixel[0], 240) << "quality " << quality;
+        EXPECT_LT(patchPixel[1], 16) << "quality " << quality;
+        EXPECT_GT(patchPixel[2], 240) << "quality " << quality;
+        EXPECT_GT(skyPixel[2], skyPixel[0] + 20) << "the day sky above, quality " << quality;
+    }
     EXPECT_FALSE(shell->capture(TempDir().file("frame.png"), &error));
     EXPECT_EQ(error, "this window does not keep its frames for captures");
 }
