@@ -581,6 +581,10 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         setLit(*meshProgram);
         drawRuns([](const Item& item) { return !item.transparent && item.surface != Surface::Ground; }, &frustum);
     }
+    // A software driver works out a frame's triangles on this thread and shades them on its own
+    // threads only once they are flushed: flushed pass by pass, the props are shaded while the
+    // ground's triangles are set up, the ground while the sky's and the rest are.
+    glFlush();
     if (groundProgram) {
         setLit(*groundProgram);
         // The far sides of hills are hidden by their near sides: not rasterised at all. The
@@ -595,6 +599,7 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
 
     // The sky after what is solid, only where nothing was drawn (it sits at the far plane),
     // and before what is see-through (water), which does not write depth.
+    glFlush();
     const Mat4 skyViewProjection = projection * withoutTranslation(view);
     if (GlProgram* sky = skyProgram) {
         // Not even rasterised where the ground surely covers it: a hidden pixel still costs a
