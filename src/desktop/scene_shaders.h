@@ -1,4 +1,4 @@
-// GLSL sources of the scene passes: lit meshes and the ground, water, shadow depth, the sky dome.
+// GLSL sources of the scene passes: lit meshes and the ground, water, shadow depth, the sky dome and the sun's disc.
 //
 // A software rasteriser spends most of a frame in fragment shaders, so what does not change
 // across a triangle is worked out per vertex: the sun's and the sky's light, the fog. A pixel
