@@ -115,6 +115,8 @@ std::optional<WindowGameOptions> parse(int argc, char** argv, std::string& error
         error = "--frames needs --screenshot";
         return std::nullopt;
     }
+    // Only a script or --screenshot takes pictures of the window.
+    o.window.keepFrames = !o.scriptPath.empty() || !o.screenshotPath.empty();
     return o;
 }
 

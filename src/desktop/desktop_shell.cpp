@@ -79,6 +79,7 @@ bool DesktopShell::init(const WindowOptions& options, std::string* error) {
     SDL_GL_MakeCurrent(window_, context_);
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    keepFrames_ = options.keepFrames;
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
 
     IMGUI_CHECKVERSION();
@@ -304,7 +305,8 @@ void DesktopShell::ensureFrameTarget() {
 void DesktopShell::render(Runtime& runtime) {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     if (width_ <= 0 || height_ <= 0) return;
-    ensureFrameTarget();
+    if (keepFrames_) ensureFrameTarget();
+    const GLuint frame = keepFrames_ ? frameFbo_ : 0;
     const RenderSettings settings = readRenderSettings(runtime.prefs(), width_, height_);
     const int renderHeight = settings.renderHeight;
     const int renderWidth = std::max(1, int(float(renderHeight) * float(width_) / float(height_) + 0.5f));
@@ -313,11 +315,11 @@ void DesktopShell::render(Runtime& runtime) {
     // straight into the frame: a full-screen copy less.
     const bool direct = !bloom && !settings.quality.smoothEdges && settings.quality.msaaSamples == 0 &&
                         renderWidth == width_ && renderHeight == height_;
-    const GLuint sceneTarget = direct ? frameFbo_
+    const GLuint sceneTarget = direct ? frame
                                       : post_->sceneTarget(renderWidth, renderHeight, settings.quality.msaaSamples,
                                                            bloom, settings.quality.smoothEdges);
     scene_->draw(runtime, settings, sceneTarget, renderWidth, renderHeight, !bloom);
-    if (!direct) post_->finish(frameFbo_, width_, height_);
+    if (!direct) post_->finish(frame, width_, height_);
 
     overlayState_ = {};
     if (overlays_) overlays_(overlayState_);
@@ -346,14 +348,16 @@ void DesktopShell::render(Runtime& runtime) {
     ImGui::NewFrame();
     interface_->draw(runtime, overlayState_, CanvasMapping::fit(width_, height_), *ImGui::GetForegroundDrawList(), highlights);
     ImGui::Render();
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
     glViewport(0, 0, width_, height_);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (keepFrames_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     SDL_GL_SwapWindow(window_);
     audio_->update(runtime);
     if (!drawn_) {
@@ -364,6 +368,10 @@ void DesktopShell::render(Runtime& runtime) {
 }
 
 bool DesktopShell::capture(const std::string& path, std::string* error) {
+    if (!keepFrames_) {
+        *error = "this window does not keep its frames for captures";
+        return false;
+    }
     if (!drawn_ || !frameFbo_) {
         *error = "nothing drawn yet";
         return false;

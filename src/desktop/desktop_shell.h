@@ -36,6 +36,10 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Trailhaul";
+    // Each frame is drawn off screen and copied to the window, so that a capture can read it
+    // after the swap: for scripts and screenshots. A player's frames go straight to the window
+    // (a software rasteriser pays a full-screen pass for the copy).
+    bool keepFrames = false;
 };
 
 // A display SDL can open a window on: $DISPLAY or $WAYLAND_DISPLAY is set.
@@ -59,7 +63,7 @@ public:
     bool closed() const { return closed_; }
     // The frame's drawing; the render hook calls it.
     void render(Runtime& runtime);
-    // Writes the last drawn frame as a PNG.
+    // Writes the last drawn frame as a PNG (the window must keep its frames).
     bool capture(const std::string& path, std::string* error);
 
     void setOverlaySource(OverlaySource source) { overlays_ = std::move(source); }
@@ -99,6 +103,7 @@ private:
 
     OverlaySource overlays_;
     OverlayState overlayState_;
+    bool keepFrames_ = false;  // see WindowOptions::keepFrames
     GLuint frameFbo_ = 0, frameTexture_ = 0;
     GLuint frameDepth_ = 0;  // so that a frame with no post-process is drawn straight into it
     int frameWidth_ = 0, frameHeight_ = 0;

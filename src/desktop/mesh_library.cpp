@@ -1,4 +1,4 @@
-// The unit shapes made in code, and ground grids in chunks with three levels of detail.
+// The unit shapes made in code, part lists and ground grids built on the CPU, uploaded once.
 #include "desktop/mesh_library.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/gl_math.h"
+#include "desktop/ground_grid.h"
 #include "desktop/part_geometry.h"
 
 namespace th::desktop {
@@ -125,71 +126,7 @@ MeshData sheet() {
     return d;
 }
 
-constexpr int kChunkCells = 32;  // cells per side of a ground chunk
-
-Vec3 surfaceColor(std::uint8_t surface, float variation) {
-    Vec3 c;
-    switch (surface) {
-        case HeightfieldData::Road: c = {0.4f, 0.3f, 0.21f}; break;
-        case HeightfieldData::Rock: c = {0.43f, 0.42f, 0.41f}; break;
-        case HeightfieldData::Sand: c = {0.64f, 0.56f, 0.39f}; break;
-        case HeightfieldData::Dirt: c = {0.42f, 0.31f, 0.2f}; break;
-        default: c = {0.2f, 0.4f, 0.12f}; break;
-    }
-    return c * (0.85f + 0.3f * variation);
-}
-
-// A world-space grid centred on the origin, as the physics heightfield is.
-MeshData groundGrid(const HeightfieldData& h, std::vector<GroundChunk>& chunks) {
-    MeshData d;
-    const int n = h.samples;
-    const float half = 0.5f * float(n - 1) * h.spacing;
-    auto height = [&](int i, int j) {
-        i = std::clamp(i, 0, n - 1);
-        j = std::clamp(j, 0, n - 1);
-        return h.heights[std::size_t(j) * std::size_t(n) + std::size_t(i)];
-    };
-    d.vertices.reserve(std::size_t(n) * std::size_t(n));
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const Vec3 normal = normalized({height(i - 1, j) - height(i + 1, j), 2 * h.spacing, height(i, j - 1) - height(i, j + 1)});
-            // A fixed pattern of light and dark patches so large areas do not look flat.
-            const float variation = 0.5f + 0.5f * std::sin(float(i) * 0.37f + std::cos(float(j) * 0.23f) * 2.0f);
-            const std::uint8_t surface = h.surfaces.empty() ? std::uint8_t(HeightfieldData::Grass) : h.surfaces[std::size_t(j) * std::size_t(n) + std::size_t(i)];
-            d.vertex({float(i) * h.spacing - half, height(i, j), float(j) * h.spacing - half}, normal, surfaceColor(surface, variation));
-        }
-    d.indices.reserve(std::size_t(n - 1) * std::size_t(n - 1) * 6 * 4 / 3);
-    for (int cj = 0; cj + 1 < n; cj += kChunkCells)
-        for (int ci = 0; ci + 1 < n; ci += kChunkCells) {
-            const int ei = std::min(ci + kChunkCells, n - 1), ej = std::min(cj + kChunkCells, n - 1);
-            GroundChunk chunk;
-            float low = 1e30f, high = -1e30f;
-            for (int j = cj; j <= ej; ++j)
-                for (int i = ci; i <= ei; ++i) {
-                    low = std::min(low, height(i, j));
-                    high = std::max(high, height(i, j));
-                }
-            for (int level = 0; level < GroundChunk::kLevels; ++level) {
-                const int step = 1 << level;
-                chunk.firstIndex[level] = GLsizei(d.indices.size());
-                for (int j = cj; j < ej; j += step)
-                    for (int i = ci; i < ei; i += step) {
-                        const unsigned i2 = unsigned(std::min(i + step, ei)), j2 = unsigned(std::min(j + step, ej));
-                        const unsigned row = unsigned(n);
-                        d.quad(unsigned(j) * row + unsigned(i), unsigned(j) * row + i2, j2 * row + i2, j2 * row + unsigned(i));
-                    }
-                chunk.indexCount[level] = GLsizei(d.indices.size()) - chunk.firstIndex[level];
-            }
-            chunk.min = {float(ci) * h.spacing - half, low, float(cj) * h.spacing - half};
-            chunk.max = {float(ei) * h.spacing - half, high, float(ej) * h.spacing - half};
-            chunks.push_back(chunk);
-        }
-    return d;
-}
-
 }  // namespace
-
-
 
 MeshLibrary::~MeshLibrary() {
     for (auto& mesh : shapes_) release(mesh);
@@ -218,9 +155,13 @@ const GpuMesh& MeshLibrary::ground(const std::shared_ptr<const HeightfieldData>&
     }
     auto it = grounds_.find(data.get());
     if (it != grounds_.end()) return it->second.mesh;
-    std::vector<GroundChunk> chunks;
-    GpuMesh mesh = upload(groundGrid(*data, chunks));
-    mesh.chunks = std::move(chunks);
+    GroundGeometry geometry = buildGroundGeometry(*data);
+    MeshData d;
+    d.vertices.reserve(geometry.vertices.size());
+    for (const PartVertex& v : geometry.vertices) d.vertices.push_back({v.px, v.py, v.pz, v.nx, v.ny, v.nz, v.r, v.g, v.b});
+    d.indices = std::move(geometry.indices);
+    GpuMesh mesh = upload(d);
+    mesh.chunks = std::move(geometry.chunks);
     return grounds_.emplace(data.get(), Ground{data, std::move(mesh)}).first->second.mesh;
 }
 

@@ -8,22 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/ground_grid.h"
 #include "engine/render.h"
 
 namespace th::desktop {
 
-// A square part of a ground grid with its bounds, so parts out of view are not drawn, and its
-// triangles at three levels of detail (every sample, every second, every fourth) for distance.
-struct GroundChunk {
-    static constexpr int kLevels = 3;
-    GLsizei firstIndex[kLevels] = {}, indexCount[kLevels] = {};
-    Vec3 min, max;
-};
-
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    std::vector<GroundChunk> chunks;  // ground grids only; indices are stored chunk by chunk
+    std::vector<GroundChunk> chunks;  // ground grids only (see ground_grid.h)
     Vec3 boundsMin{-0.5f, -0.5f, -0.5f}, boundsMax{0.5f, 0.5f, 0.5f};  // of its vertices, for culling
 };
 

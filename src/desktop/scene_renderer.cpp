@@ -68,6 +68,8 @@ std::string withHeader(const char* source) { return std::string("#version 330 co
 
 // The #defines of the lit programs for a frame (see scene_shaders.h).
 std::string toneDefine(bool toneMapped) { return toneMapped ? "#define TONE_MAP 1\n" : "#define TONE_MAP 0\n"; }
+// The sky's programs share their uniforms and helpers, which come after the #defines.
+std::string skyDefines(bool toneMapped) { return toneDefine(toneMapped) + shaders::kSkyCommon; }
 std::string litDefines(bool toneMapped, int shadowTaps, int detailLayers, bool localLights) {
     return toneDefine(toneMapped) + "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define DETAIL_LAYERS " +
            std::to_string(detailLayers) + "\n#define LOCAL_LIGHTS " + (localLights ? "1" : "0") + "\n";
@@ -98,6 +100,8 @@ SceneRenderer::~SceneRenderer() {
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (skyIbo_) glDeleteBuffers(1, &skyIbo_);
+    if (sunVao_) glDeleteVertexArrays(1, &sunVao_);
+    if (sunVbo_) glDeleteBuffers(1, &sunVbo_);
     if (detailTexture_) glDeleteTextures(1, &detailTexture_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -113,7 +117,8 @@ bool SceneRenderer::init(std::string* error) {
     if (!variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit) ||
         !variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n") ||
         !variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(true)) ||
-        !variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, toneDefine(true))) {
+        !variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, skyDefines(true)) ||
+        !variants_.get(shaders::kSunVertex, shaders::kSunFragment, skyDefines(true))) {
         *error = "a scene shader does not build (see the log)";
         return false;
     }
@@ -155,8 +160,17 @@ void SceneRenderer::makeSkyDome() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned)), indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-    glBindVertexArray(0);
     skyIndexCount_ = GLsizei(indices.size());
+    // The sun's quad: two triangles as a strip.
+    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenVertexArrays(1, &sunVao_);
+    glBindVertexArray(sunVao_);
+    glGenBuffers(1, &sunVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
 }
 
 void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDistance) {
@@ -240,6 +254,7 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
         const bool groundA = !a.mesh->chunks.empty(), groundB = !b.mesh->chunks.empty();
         return groundA != groundB ? groundB : a.mesh < b.mesh;
     });
+    cutWaterToShores();
     if (lights_.size() > std::size_t(shaders::kMaxLocalLights)) {
         std::partial_sort(lights_.begin(), lights_.begin() + shaders::kMaxLocalLights, lights_.end(),
                           [](const LocalLight& a, const LocalLight& b) { return a.distance < b.distance; });
@@ -370,6 +385,101 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
     glBindVertexArray(0);
 }
 
+const SceneRenderer::Item* SceneRenderer::onlyGround() const {
+    const Item* ground = nullptr;
+    for (const Item& item : items_)
+        if (item.surface == Surface::Ground && !item.mesh->chunks.empty()) {
+            if (ground) return nullptr;  // more than one: nothing is assumed
+            ground = &item;
+        }
+    return ground;
+}
+
+void SceneRenderer::cutWaterToShores() {
+    // The sea's sheet reaches far past the ground's square, and inside the square the ground
+    // hides it wherever the ground stays above the water line; a hidden pixel still costs the
+    // software rasteriser its depth test. So inside the square only the chunks that reach below
+    // the water line get their piece of the sheet; around the square the sheet stays whole.
+    const Item* ground = onlyGround();
+    if (!ground) return;
+    const Vec3 offset{ground->model.at(0, 3), ground->model.at(1, 3), ground->model.at(2, 3)};
+    Vec3 low{1e30f, 0, 1e30f}, high{-1e30f, 0, -1e30f};
+    for (const GroundChunk& chunk : ground->mesh->chunks) {
+        low = {std::min(low.x, chunk.min.x + offset.x), 0, std::min(low.z, chunk.min.z + offset.z)};
+        high = {std::max(high.x, chunk.max.x + offset.x), 0, std::max(high.z, chunk.max.z + offset.z)};
+    }
+    std::vector<Item> pieces;
+    for (auto it = items_.begin(); it != items_.end();) {
+        const Item& sheet = *it;
+        const Mat4& m = sheet.model;
+        // Only a level sheet (not turned) around the whole square is cut.
+        const bool level = std::fabs(m.at(0, 1)) + std::fabs(m.at(0, 2)) + std::fabs(m.at(1, 0)) + std::fabs(m.at(1, 2)) +
+                               std::fabs(m.at(2, 0)) + std::fabs(m.at(2, 1)) < 1e-5f;
+        if (sheet.surface != Surface::Water || !level || sheet.min.x > low.x || sheet.min.z > low.z || sheet.max.x < high.x ||
+            sheet.max.z < high.z) {
+            ++it;
+            continue;
+        }
+        const float y = m.at(1, 3);
+        const auto piece = [&](float x0, float z0, float x1, float z1) {
+            if (x1 <= x0 || z1 <= z0) return;
+            Item p = sheet;
+            p.model = trs({(x0 + x1) * 0.5f, y, (z0 + z1) * 0.5f}, {}, {x1 - x0, 1, z1 - z0});
+            p.min = {x0, y, z0};
+            p.max = {x1, y, z1};
+            pieces.push_back(p);
+        };
+        piece(sheet.min.x, sheet.min.z, sheet.max.x, low.z);   // the sea on each side of the square
+        piece(sheet.min.x, high.z, sheet.max.x, sheet.max.z);
+        piece(sheet.min.x, low.z, low.x, high.z);
+        piece(high.x, low.z, sheet.max.x, high.z);
+        for (const GroundChunk& chunk : ground->mesh->chunks)
+            if (chunk.min.y + offset.y < y)
+                piece(chunk.min.x + offset.x, chunk.min.z + offset.z, chunk.max.x + offset.x, chunk.max.z + offset.z);
+        it = items_.erase(it);
+    }
+    // See-through, like the sheet: after everything solid, as the sort left it.
+    items_.insert(items_.end(), pieces.begin(), pieces.end());
+}
+
+float SceneRenderer::groundCoverTop(Vec3 eye, Vec3 forward, Vec3 up, float fovY, float aspect, float farDistance) const {
+    // A row is hidden when the rays through its two ends meet the ground's lowest level inside
+    // the ground's square, nearer than the far distance: a heightfield has no overhangs and the
+    // eye is above it, so each ray meets the ground first. The rows between the two ends are
+    // hidden too, since what a square on a plane covers of the screen is convex.
+    const Item* ground = onlyGround();
+    if (!ground) return -1;
+    const Vec3 offset{ground->model.at(0, 3), ground->model.at(1, 3), ground->model.at(2, 3)};
+    Vec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+    float aboveEye = -1e30f;  // the highest ground of the chunk the eye is over
+    for (const GroundChunk& chunk : ground->mesh->chunks) {
+        const Vec3 a = chunk.min + offset, b = chunk.max + offset;
+        low = {std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z)};
+        high = {std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z)};
+        if (eye.x >= a.x && eye.x <= b.x && eye.z >= a.z && eye.z <= b.z) aboveEye = std::max(aboveEye, b.y);
+    }
+    if (aboveEye < -1e29f || eye.y <= aboveEye) return -1;
+    const Vec3 f = normalized(forward), r = normalized(up.cross(f)), u = f.cross(r);
+    const float tanY = std::tan(fovY * kPi / 360.0f), tanX = tanY * aspect;
+    constexpr float kMargin = 1.0f;  // metres inside the square's edge
+    const auto hidden = [&](float nx, float ny) {
+        const Vec3 d = f + r * (nx * tanX) + u * (ny * tanY);  // one unit of view depth per unit of t
+        if (d.y >= -1e-4f) return false;
+        const float t = (low.y - eye.y) / d.y;
+        const Vec3 p = eye + d * t;
+        return t < farDistance * 0.98f && p.x > low.x + kMargin && p.x < high.x - kMargin && p.z > low.z + kMargin &&
+               p.z < high.z - kMargin;
+    };
+    constexpr int kSteps = 256;
+    float top = -1;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float ny = -1 + 2 * float(i) / float(kSteps);
+        if (!hidden(-1, ny) || !hidden(1, ny)) break;
+        top = ny;
+    }
+    return top;
+}
+
 ViewEffects SceneRenderer::effectsOf(Runtime& runtime) {
     ViewEffects effects;
     if (Camera* camera = viewingCamera(runtime))
@@ -438,7 +548,8 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         litDefines(toneMapped, shadows ? quality.shadowTaps : 0, quality.groundDetail, !lights_.empty());
     GlProgram* const meshProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit);
     GlProgram* const groundProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n");
-    GlProgram* const skyProgram = variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, toneDefine(toneMapped));
+    GlProgram* const skyProgram = variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, skyDefines(toneMapped));
+    GlProgram* const sunProgram = variants_.get(shaders::kSunVertex, shaders::kSunFragment, skyDefines(toneMapped));
     GlProgram* const waterProgram = variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(toneMapped));
     const auto setLit = [&](GlProgram& program) {
         program.use();
@@ -470,16 +581,35 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         setLit(*meshProgram);
         drawRuns([](const Item& item) { return !item.transparent && item.surface != Surface::Ground; }, &frustum);
     }
+    // A software driver works out a frame's triangles on this thread and shades them on its own
+    // threads only once they are flushed: flushed pass by pass, the props are shaded while the
+    // ground's triangles are set up, the ground while the sky's and the rest are.
+    glFlush();
     if (groundProgram) {
         setLit(*groundProgram);
+        // The far sides of hills are hidden by their near sides: not rasterised at all. The
+        // ground's triangles turn counter-clockwise by the world's axes, which are left-handed
+        // (x right, y up, z forward), so the view shows their front sides clockwise.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
         drawRuns([](const Item& item) { return !item.transparent && item.surface == Surface::Ground; }, &frustum);
+        glFrontFace(GL_CCW);
+        glDisable(GL_CULL_FACE);
     }
 
     // The sky after what is solid, only where nothing was drawn (it sits at the far plane),
     // and before what is see-through (water), which does not write depth.
+    glFlush();
+    const Mat4 skyViewProjection = projection * withoutTranslation(view);
     if (GlProgram* sky = skyProgram) {
+        // Not even rasterised where the ground surely covers it: a hidden pixel still costs a
+        // software rasteriser its depth test.
+        const float covered = groundCoverTop(eye, forward, up, fov, aspect, farDistance);
+        const int hiddenRows = std::clamp(int(std::floor((covered + 1) * 0.5f * float(height))) - 2, 0, height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, hiddenRows, width, height - hiddenRows);
         sky->use();
-        sky->set("uViewRotationProjection", projection * withoutTranslation(view));
+        sky->set("uViewRotationProjection", skyViewProjection);
         sky->set("uSkyTop", skyTop);
         sky->set("uSkyHorizon", horizon);
         sky->set("uGroundColor", horizon * 0.85f);
@@ -492,9 +622,26 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         glDepthMask(GL_FALSE);
         glBindVertexArray(skyVao_);
         glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
-        glDepthMask(GL_TRUE);
-        glBindVertexArray(0);
         ++drawCount_;
+        // The sun's disc over it, where nothing solid stands in front.
+        if (GlProgram* sun = sunProgram; sun && sunColor.length() > 0) {
+            sun->use();
+            sun->set("uViewRotationProjection", skyViewProjection);
+            sun->set("uSunDirection", toSun);
+            sun->set("uSunColor", sunColor);
+            sun->set("uSunSize", 0.04f);  // the disc's edge is about 0.037 from its centre
+            sun->set("uClouds", 1);
+            sun->set("uTime", seconds);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBindVertexArray(sunVao_);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glDisable(GL_BLEND);
+            ++drawCount_;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(0);
     }
 
     if (GlProgram* water = waterProgram) {

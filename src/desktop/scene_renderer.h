@@ -72,12 +72,19 @@ private:
     void ensureShadowMap(int size);
     void shadowPass(const Mat4& lightViewProjection, int size);
     void makeSkyDome();
+    // The level's one ground grid among the items, if there is exactly one.
+    const Item* onlyGround() const;
+    // The water's sheet cut to what the ground does not surely hide (see the definition).
+    void cutWaterToShores();
+    // How far up the screen (-1 bottom .. 1 top) the ground surely hides the sky in every row.
+    float groundCoverTop(Vec3 eye, Vec3 forward, Vec3 up, float fovY, float aspect, float farDistance) const;
 
     MeshLibrary meshes_;
     GlProgram depth_;
     ShaderVariants variants_;  // lit meshes, the ground, water and sky, by this frame's options
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     GLsizei skyIndexCount_ = 0;
+    GLuint sunVao_ = 0, sunVbo_ = 0;  // the sun's disc, a quad
     GLuint detailTexture_ = 0;  // ground detail, water ripples, clouds
     ParticleSystem particles_;
     SprayGround sprayGround_;   // the ground and water of the last frame, for the particles

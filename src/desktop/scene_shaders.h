@@ -1,4 +1,4 @@
-// GLSL sources of the scene passes: lit meshes and the ground, water, shadow depth, the sky dome.
+// GLSL sources of the scene passes: lit meshes and the ground, water, shadow depth, the sky dome and the sun's disc.
 //
 // A software rasteriser spends most of a frame in fragment shaders, so what does not change
 // across a triangle is worked out per vertex: the sun's and the sky's light, the fog. A pixel
@@ -289,56 +289,89 @@ void main() {}
 // The sky: a dome around the camera at the far plane, drawn after what is solid so only the
 // pixels nothing covers are shaded. The gradient, the sun's wide glow, the clouds' colour and
 // where they sit on their layer come per vertex (the dome is fine enough for the layer's
-// curve); a pixel adds the sun's disc and reads the cloud cover once.
+// curve), tone-mapped there when the frame goes straight to the screen; a pixel reads the
+// cloud cover once and mixes. The sun's disc is a small quad of its own drawn over the dome,
+// so the dome's pixels do not test the direction to the sun.
+inline constexpr const char* kSkyCommon = R"(
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform float uTime;
+// Where a direction meets the flat cloud layer overhead, on the cloud texture.
+vec2 cloudUv(vec3 direction) {
+    return direction.xz / (max(direction.y, 0.0) + 0.12) * 0.22 + vec2(uTime * 0.0022, uTime * 0.0009);
+}
+vec3 toneMapped(vec3 c) {
+#if TONE_MAP
+    return vec3(1.0) - exp(-c * 1.6);
+#else
+    return c;
+#endif
+}
+)";
+
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPosition;  // a direction on the unit dome
 uniform mat4 uViewRotationProjection;    // the view without its translation
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGroundColor;               // below the horizon (seen past the cliffs' edge)
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
 uniform vec3 uCloudLit;
 uniform vec3 uCloudShade;
-uniform float uTime;
-out vec3 vDirection;
 out vec3 vSky;
 out vec3 vCloud;       // the clouds' colour
 out vec2 vCloudUv;     // on the cloud texture
 out float vCloudFade;  // clouds thin into the haze at the horizon; none below it
 void main() {
-    vDirection = aPosition;
     float up = aPosition.y;
     vec3 sky = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.55)) : mix(uSkyHorizon, uGroundColor, min(-up * 4.0, 1.0));
     float toSun = max(dot(aPosition, uSunDirection), 0.0);
-    vSky = sky + uSunColor * (pow(toSun, 10.0) * 0.3 + pow(toSun, 3.0) * 0.08);
-    // Clouds on a flat layer overhead.
-    vCloudUv = aPosition.xz / (max(up, 0.0) + 0.12) * 0.22 + vec2(uTime * 0.0022, uTime * 0.0009);
-    vCloudFade = smoothstep(0.0, 0.25, up);
-    vCloud = mix(uCloudShade, uCloudLit, 0.55 + 0.45 * toSun);
+    vSky = toneMapped(sky + uSunColor * (pow(toSun, 10.0) * 0.3 + pow(toSun, 3.0) * 0.08));
+    vCloudUv = cloudUv(aPosition);
+    vCloudFade = smoothstep(0.0, 0.25, up) * 0.9;
+    vCloud = toneMapped(mix(uCloudShade, uCloudLit, 0.55 + 0.45 * toSun));
     vec4 p = uViewRotationProjection * vec4(aPosition, 1.0);
     gl_Position = p.xyww;  // on the far plane
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec3 vDirection;
 in vec3 vSky;
 in vec3 vCloud;
 in vec2 vCloudUv;
 in float vCloudFade;
 uniform sampler2D uClouds;  // its alpha channel: cloud cover
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec3 sky = vSky + uSunColor * smoothstep(0.9993, 0.9997, dot(normalize(vDirection), uSunDirection)) * 6.0;
     float cover = smoothstep(0.42, 0.8, texture(uClouds, vCloudUv).a) * vCloudFade;
-    sky = mix(sky, vCloud, cover * 0.9);
-#if TONE_MAP
-    sky = vec3(1.0) - exp(-sky * 1.6);
-#endif
-    fragColor = vec4(sky, 1.0);
+    fragColor = vec4(mix(vSky, vCloud, cover), 1.0);
+}
+)";
+
+// The sun's disc: a quad facing the camera around the sun's direction, at the far plane,
+// blended over the dome where the disc is and no cloud hides it.
+inline constexpr const char* kSunVertex = R"(
+layout(location = 0) in vec2 aCorner;  // -1..1
+uniform mat4 uViewRotationProjection;
+uniform float uSunSize;                // half the quad's side, in directions on the unit dome
+out vec3 vDirection;
+void main() {
+    vec3 side = normalize(cross(uSunDirection, abs(uSunDirection.y) > 0.95 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
+    vec3 across = cross(side, uSunDirection);
+    vDirection = uSunDirection + (side * aCorner.x + across * aCorner.y) * uSunSize;
+    vec4 p = uViewRotationProjection * vec4(vDirection, 1.0);
+    gl_Position = p.xyww;
+}
+)";
+
+inline constexpr const char* kSunFragment = R"(
+in vec3 vDirection;
+uniform sampler2D uClouds;
+out vec4 fragColor;
+void main() {
+    vec3 direction = normalize(vDirection);
+    float disc = smoothstep(0.9993, 0.9997, dot(direction, uSunDirection));
+    float cover = smoothstep(0.42, 0.8, texture(uClouds, cloudUv(direction)).a) * smoothstep(0.0, 0.25, direction.y) * 0.9;
+    fragColor = vec4(toneMapped(uSunColor * 6.0), disc * (1.0 - cover));
 }
 )";
 

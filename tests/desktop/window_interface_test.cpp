@@ -1,11 +1,13 @@
 // The window shell in this process on the test display: the mouse as the touch pointer (button
 // clicks, toggles, slider drags, panels that stop a press, the engine's pointer on the
-// reference canvas) and the platform overlays (a toast that comes and goes, a yes/no dialog).
+// reference canvas), the platform overlays (a toast that comes and goes, a yes/no dialog) and a
+// player's frame drawn straight into the window.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "desktop/desktop_shell.h"
 #include "desktop/picture.h"
+#include "desktop/window_pixels.h"
 #include "desktop/x_server.h"
 #include "engine/media.h"
 #include "engine/render.h"
@@ -25,7 +27,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
         std::string error;
-        shell = desktop::DesktopShell::open({}, &error);
+        desktop::WindowOptions options;
+        options.keepFrames = true;  // the tests read its pictures
+        shell = desktop::DesktopShell::open(options, &error);
         ASSERT_TRUE(shell) << error;
         shell->attach(rt);
         shell->setOverlaySource([this](desktop::OverlayState& state) { state = overlays; });
@@ -263,6 +267,37 @@ TEST_F(WindowInterface, KeysMoveTheFocusInTheTopPanelAndEscapePressesItsCancelBu
     EXPECT_EQ(answers, (std::vector<bool>{false, false, true}));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(oks, 2);
+}
+
+// A player's window draws each frame straight into the window, without the copy kept for
+// captures: the X server shows the frame, and a capture says why it cannot be taken.
+TEST(WindowFrames, APlayersFrameGoesStraightToTheWindow) {
+    ASSERT_TRUE(testDisplay().ready()) << testDisplay().error();
+    std::string error;
+    auto shell = desktop::DesktopShell::open({}, &error);
+    ASSERT_TRUE(shell) << error;
+    Runtime rt{nullptr};
+    shell->attach(rt);
+    rt.createObject("Camera").add<Camera>().object().setTag("MainCamera");
+    rt.createObject("Sun").add<Light>();
+    Image& patch = rt.createObject("Canvas").createChild("Patch").add<Image>();
+    patch.rect = {0, 540, 960, 540};  // the lower left quarter of the canvas
+    patch.color = {1, 0, 1, 1};
+    // Low draws the scene into the window; Medium and High end their post-process there.
+    for (int quality : {0, 1, 2}) {
+        rt.prefs().setInt("Quality", quality);
+        rt.frame();
+        WindowPixels shown;
+        ASSERT_TRUE(readCurrentWindow(shown, &error)) << error;
+        ASSERT_EQ(shown.width, 1280);
+        const auto patchPixel = shown.at(320, 540), skyPixel = shown.at(960, 100);
+        EXPECT_GT(patchPixel[0], 240) << "quality " << quality;
+        EXPECT_LT(patchPixel[1], 16) << "quality " << quality;
+        EXPECT_GT(patchPixel[2], 240) << "quality " << quality;
+        EXPECT_GT(skyPixel[2], skyPixel[0] + 20) << "the day sky above, quality " << quality;
+    }
+    EXPECT_FALSE(shell->capture(TempDir().file("frame.png"), &error));
+    EXPECT_EQ(error, "this window does not keep its frames for captures");
 }
 
 }  // namespace
