@@ -137,6 +137,7 @@ uniform vec3 uSunDirection;
 uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;  // one texel of the shadow map, in its coordinates
+uniform float uShadowBias;   // in the map's depth
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz, range
 uniform vec4 uLightColor[8];      // rgb times intensity, cos of the half cone (-2: all round)
@@ -146,7 +147,7 @@ out vec4 fragColor;
 #if SHADOW_TAPS > 0
 float sunShadow() {
     vec3 p = vLightSpace.xyz * 0.5 + 0.5;  // orthographic: w is 1
-    float z = p.z - 0.0012;
+    float z = p.z - uShadowBias;
 #if SHADOW_TAPS == 1
     float lit = texture(uShadowMap, vec3(p.xy, z));
 #else
