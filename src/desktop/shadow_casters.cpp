@@ -60,6 +60,7 @@ ShadowPlacement::Rect ShadowPlacement::texelsOf(Vec3 min, Vec3 max) const {
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
+    if (!(x0 <= x1 && y0 <= y1)) return {};  // a box with no numbers in it covers nothing
     const float half = 0.5f * float(mapSize_), size = float(mapSize_);
     const auto clampTexel = [&](float t) { return int(std::clamp(t, 0.0f, size)); };
     Rect r;
