@@ -43,8 +43,9 @@ std::string withHeader(const char* source) { return std::string("#version 330 co
 
 // The #defines of the lit programs for a frame (see scene_shaders.h).
 std::string toneDefine(bool toneMapped) { return toneMapped ? "#define TONE_MAP 1\n" : "#define TONE_MAP 0\n"; }
-std::string litDefines(bool toneMapped, int shadowTaps, int detailLayers, bool localLights) {
-    return toneDefine(toneMapped) + "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define DETAIL_LAYERS " +
+std::string litDefines(bool toneMapped, int shadowTaps, bool wideShadowEdge, int detailLayers, bool localLights) {
+    return toneDefine(toneMapped) + "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define SHADOW_WIDE " +
+           (wideShadowEdge ? "1" : "0") + "\n#define DETAIL_LAYERS " +
            std::to_string(detailLayers) + "\n#define LOCAL_LIGHTS " + (localLights ? "1" : "0") + "\n";
 }
 
@@ -82,7 +83,7 @@ bool SceneRenderer::init(std::string* error) {
         return false;
     // The other programs are built per variant as frames ask for them; one full set here, so
     // that a source that does not build fails at start.
-    const std::string lit = litDefines(true, 1, 1, true);
+    const std::string lit = litDefines(true, 1, false, 1, true);
     if (!variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit) ||
         !variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n") ||
         !variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(true)) ||
@@ -414,7 +415,7 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? keptShadow_.shownTexture() : 0);
     const std::string lit =
-        litDefines(toneMapped, shadows ? quality.shadowTaps : 0, quality.groundDetail, !lights_.empty());
+        litDefines(toneMapped, shadows ? quality.shadowTaps : 0, quality.wideShadowEdge, quality.groundDetail, !lights_.empty());
     GlProgram* const meshProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit);
     GlProgram* const groundProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n");
     GlProgram* const skyProgram = variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, toneDefine(toneMapped));

@@ -4,7 +4,8 @@
 // across a triangle is worked out per vertex: the sun's and the sky's light, the fog. A pixel
 // only takes the shadow map, the nearby lamps, the ground's detail texture and tone mapping.
 // It also runs both sides of every branch, so what is fixed for a frame comes as #defines
-// (see ShaderVariants): SHADOW_TAPS (0, 1, 4 or 8), DETAIL_LAYERS (1 or 2, the ground) and
+// (see ShaderVariants): SHADOW_TAPS (0, 1, 4 or 8; SHADOW_WIDE 1 spreads four of them over a
+// wider edge), DETAIL_LAYERS (1 or 2, the ground) and
 // TONE_MAP (1 when the picture goes straight to the screen) and LOCAL_LIGHTS (1 when lamps or
 // headlights are on: the loop and what it reads, the normal, cost by day too).
 #pragma once
@@ -150,6 +151,13 @@ float sunShadow() {
     float z = p.z - uShadowBias;
 #if SHADOW_TAPS == 1
     float lit = texture(uShadowMap, vec3(p.xy, z));
+#elif SHADOW_TAPS == 4 && SHADOW_WIDE
+    // A rotated grid: across an edge of any direction the four filtered compares fall about a
+    // texel apart, so the edge ramps evenly over four texels.
+    float t = uShadowTexel;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-1.5, -0.5) * t, z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, -1.5) * t, z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(1.5, 0.5) * t, z)) + texture(uShadowMap, vec3(p.xy + vec2(-0.5, 1.5) * t, z));
+    lit *= 0.25;
 #else
     // Each tap is already a 2x2 filtered compare; spread over a few texels they give a soft
     // edge with no steps.
