@@ -51,6 +51,14 @@ void KeptShadowMap::beginKept() {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+void KeptShadowMap::beginShown() {
+    glBindFramebuffer(GL_FRAMEBUFFER, shown_.fbo);
+    glViewport(0, 0, size_, size_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    touched_.clear();
+}
+
 void KeptShadowMap::copy(const ShadowPlacement::Rect& r) {
     // Same format, size and place: the driver copies the texels as they are.
     glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);

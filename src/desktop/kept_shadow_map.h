@@ -26,6 +26,8 @@ public:
     // Binds the shown map for the moving casters: a whole copy of the kept map after it was
     // drawn again, else only the texels the moving casters covered last frame copied back.
     void beginMoving(bool keptRedrawn);
+    // Binds the shown map, cleared, to draw every caster into (the kept map is then not used).
+    void beginShown();
     // A moving caster drawn into the shown map this frame covers these texels.
     void touched(const ShadowPlacement::Rect& rect);
     GLuint shownTexture() const { return shown_.texture; }

@@ -19,6 +19,9 @@ constexpr float kFullDetail = 60.0f;
 // How far (in the shadow map's depth, of a map fitted to the view with no margin) a surface
 // must lie behind the nearest caster to be in its shadow.
 constexpr float kShadowBias = 0.0012f;
+// Shadow maps at least this large keep their scenery's depth from frame to frame; a smaller one
+// costs less to draw again than its bookkeeping and copies do.
+constexpr int kKeptShadowMinSize = 1024;
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a * (1 - t) + b * t; }
@@ -227,7 +230,22 @@ void SceneRenderer::shadowPass(bool placementMoved) {
     const auto isCaster = [](const Item& item) { return item.castsShadow && !item.transparent; };
     // A ground grid is culled chunk by chunk when drawn: as a whole it always takes part.
     const auto inVolume = [&](const Item& item) { return !item.mesh->chunks.empty() || lightVolume.overlaps(item.min, item.max); };
-    bool redraw = keptShadow_.ensure(shadowSize_) || placementMoved;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Pushed back by its slope so what casts a shadow does not shade itself in stripes.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth_.use();
+    depth_.set("uLightViewProjection", lightViewProjection);
+    const bool recreated = keptShadow_.ensure(shadowSize_);
+    if (shadowSize_ < kKeptShadowMinSize) {
+        // A small map is drawn whole each frame: cheaper than keeping track of it.
+        keptShadow_.beginShown();
+        drawRuns(isCaster, &lightVolume);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        return;
+    }
+    bool redraw = recreated || placementMoved;
     shadowCasters_.beginFrame();
     shadowKept_.assign(items_.size(), 0);
     for (std::size_t i = 0; i < items_.size(); ++i)
@@ -237,13 +255,6 @@ void SceneRenderer::shadowPass(bool placementMoved) {
     for (std::size_t i = 0; i < items_.size() && !redraw; ++i)
         redraw = isCaster(items_[i]) && !shadowKept_[i] && shadowCasters_.isStill(items_[i].source) && inVolume(items_[i]);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    // Pushed back by its slope so what casts a shadow does not shade itself in stripes.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    depth_.use();
-    depth_.set("uLightViewProjection", lightViewProjection);
     const auto kept = [this](const Item& item) { return shadowKept_[std::size_t(&item - items_.data())] != 0; };
     if (redraw) {
         ++keptShadowRedraws_;
