@@ -70,6 +70,7 @@ void BM_LevelFrameInWindow(benchmark::State& state) {
     };
     start();
     std::vector<double> ms, cpu;
+    const int redrawsBefore = shell->scene().keptShadowRedraws();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const double cpu0 = processCpuMs();
@@ -85,6 +86,8 @@ void BM_LevelFrameInWindow(benchmark::State& state) {
     state.counters["p90_ms"] = percentile(ms, 0.9);
     state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
     state.counters["draws"] = shell->scene().lastDrawCount();
+    // The share of frames that drew the scenery's shadow depth again.
+    state.counters["shadow_redraws"] = double(shell->scene().keptShadowRedraws() - redrawsBefore) / double(ms.size());
     state.counters["view_m"] = rt.prefs().getFloat(th::keys::ViewDistance.name);
     state.SetLabel(std::string("quality ") + th::desktop::qualityPreset(int(state.range(0))).name.data());
 }

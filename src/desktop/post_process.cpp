@@ -55,31 +55,43 @@ void main() {
 )";
 
 // Edge smoothing on the finished 8-bit picture (the usual luminance-edge filter): where the
-// four diagonal neighbours differ enough, two samples along the edge replace the pixel. The
-// software rasteriser runs every branch for every pixel, so the filter is kept short: the five
-// pixels it compares are read unfiltered, and only the two along the edge are filtered.
+// four diagonal neighbours differ enough, the mean of two samples along the edge replaces the
+// pixel. The software rasteriser runs every branch for every pixel, and a filtered read at a
+// coordinate worked out in the shader costs it about four times an unfiltered one; the two
+// samples lie within a texel of the pixel, so they are blended here from its 3x3 neighbourhood,
+// read unfiltered, with the same weights a filtered read gives.
 constexpr const char* kSmoothFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uImage;
 uniform vec2 uTexel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// A filtered read's weight for a texel this far from the sample point, along one axis.
+float tent(float x) { return max(1.0 - abs(x), 0.0); }
 void main() {
     ivec2 last = textureSize(uImage, 0) - 1;
     ivec2 p = clamp(ivec2(vUv / uTexel), ivec2(0), last);
-    vec3 m = texelFetch(uImage, p, 0).rgb;
-    float nw = luma(texelFetch(uImage, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb);
-    float ne = luma(texelFetch(uImage, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
-    float sw = luma(texelFetch(uImage, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
-    float se = luma(texelFetch(uImage, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
+    vec3 c[9];  // the neighbourhood, row by row from (-1, -1)
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) c[j * 3 + i] = texelFetch(uImage, clamp(p + ivec2(i - 1, j - 1), ivec2(0), last), 0).rgb;
+    vec3 m = c[4];
+    float nw = luma(c[0]), ne = luma(c[2]), sw = luma(c[6]), se = luma(c[8]);
     float lm = luma(m);
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -6.0, 6.0) * uTexel;
-    vec3 a = 0.5 * (texture(uImage, vUv - dir * 0.1667).rgb + texture(uImage, vUv + dir * 0.1667).rgb);
-    fragColor = vec4(hi - lo < max(0.04, hi * 0.15) ? m : a, 1.0);
+    // The two samples' offsets from the texel's centre, in texels (at most one each way).
+    vec2 d = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -6.0, 6.0) * 0.1667;
+    vec2 f = vUv / uTexel - vec2(p) - 0.5;  // 0 when the picture is not scaled
+    vec2 q0 = clamp(f - d, -1.0, 1.0), q1 = clamp(f + d, -1.0, 1.0);
+    vec3 a = vec3(0.0);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            vec2 t = vec2(float(i - 1), float(j - 1));
+            a += c[j * 3 + i] * (tent(t.x - q0.x) * tent(t.y - q0.y) + tent(t.x - q1.x) * tent(t.y - q1.y));
+        }
+    fragColor = vec4(hi - lo < max(0.04, hi * 0.15) ? m : a * 0.5, 1.0);
 }
 )";
 

@@ -16,6 +16,7 @@ struct QualityPreset {
     std::string_view name;
     int shadowMapSize;
     int shadowTaps;        // filtered shadow-map samples per pixel: 1, 4 or 8 (a wider soft edge)
+    bool wideShadowEdge;   // four samples on a rotated grid: an edge about as wide as eight give
     float shadowDistance;  // metres of the view the shadow map covers
     int msaaSamples;       // 0: no multisampling
     bool smoothEdges;      // an edge-smoothing pass over the finished picture

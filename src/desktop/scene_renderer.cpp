@@ -16,6 +16,12 @@ namespace {
 
 // Ground within this distance (metres, to the chunk's nearest edge) is drawn at full detail.
 constexpr float kFullDetail = 60.0f;
+// How far (in the shadow map's depth, of a map fitted to the view with no margin) a surface
+// must lie behind the nearest caster to be in its shadow.
+constexpr float kShadowBias = 0.0012f;
+// Shadow maps at least this large keep their scenery's depth from frame to frame; a smaller one
+// costs less to draw again than its bookkeeping and copies do.
+constexpr int kKeptShadowMinSize = 1024;
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a * (1 - t) + b * t; }
@@ -30,34 +36,6 @@ Camera* viewingCamera(Runtime& runtime) {
     return first;
 }
 
-// The sun's view, fitted to the part of the camera's view that shows shadows: a sphere around
-// that slice of the view frustum (its size does not change as the camera turns, so the edges do
-// not crawl), its centre moved in whole shadow-map texels.
-Mat4 fittedLightViewProjection(Vec3 eye, Vec3 forward, float fovY, float aspect, float distance, Vec3 toSun, int size) {
-    const float tanY = std::tan(fovY * kPi / 360.0f), tanX = tanY * aspect;
-    const float side2 = distance * distance * (tanX * tanX + tanY * tanY);
-    // The centre on the view axis as far from the eye as from the far corners, at most at the far end.
-    const float along = std::min(distance, (distance * distance + side2) / (2 * distance));
-    const float radius = std::sqrt(std::max(along * along, (distance - along) * (distance - along) + side2));
-    const Vec3 centre = eye + normalized(forward) * along;
-    const Vec3 lightUp = std::fabs(toSun.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-    const Mat4 lightView = viewFrom({0, 0, 0}, -toSun, lightUp);
-    Vec3 c = lightView.transformPoint(centre);
-    const float texel = 2 * radius / float(size);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    // Depth: from well towards the sun (casters outside the view still shade it) to the far side.
-    const float nearZ = -c.z - radius - 120.0f, farZ = -c.z + radius;
-    Mat4 p;
-    p.at(0, 0) = 1 / radius;
-    p.at(0, 3) = -c.x / radius;
-    p.at(1, 1) = 1 / radius;
-    p.at(1, 3) = -c.y / radius;
-    p.at(2, 2) = -2 / (farZ - nearZ);
-    p.at(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
-    return p * lightView;
-}
-
 // The view's rotation and projection, with no translation: the sky is infinitely far.
 Mat4 withoutTranslation(Mat4 view) {
     view.at(0, 3) = view.at(1, 3) = view.at(2, 3) = 0;
@@ -70,8 +48,9 @@ std::string withHeader(const char* source) { return std::string("#version 330 co
 std::string toneDefine(bool toneMapped) { return toneMapped ? "#define TONE_MAP 1\n" : "#define TONE_MAP 0\n"; }
 // The sky's programs share their uniforms and helpers, which come after the #defines.
 std::string skyDefines(bool toneMapped) { return toneDefine(toneMapped) + shaders::kSkyCommon; }
-std::string litDefines(bool toneMapped, int shadowTaps, int detailLayers, bool localLights) {
-    return toneDefine(toneMapped) + "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define DETAIL_LAYERS " +
+std::string litDefines(bool toneMapped, int shadowTaps, bool wideShadowEdge, int detailLayers, bool localLights) {
+    return toneDefine(toneMapped) + "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define SHADOW_WIDE " +
+           (wideShadowEdge ? "1" : "0") + "\n#define DETAIL_LAYERS " +
            std::to_string(detailLayers) + "\n#define LOCAL_LIGHTS " + (localLights ? "1" : "0") + "\n";
 }
 
@@ -103,8 +82,6 @@ SceneRenderer::~SceneRenderer() {
     if (sunVao_) glDeleteVertexArrays(1, &sunVao_);
     if (sunVbo_) glDeleteBuffers(1, &sunVbo_);
     if (detailTexture_) glDeleteTextures(1, &detailTexture_);
-    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
@@ -113,7 +90,7 @@ bool SceneRenderer::init(std::string* error) {
         return false;
     // The other programs are built per variant as frames ask for them; one full set here, so
     // that a source that does not build fails at start.
-    const std::string lit = litDefines(true, 1, 1, true);
+    const std::string lit = litDefines(true, 1, false, 1, true);
     if (!variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit) ||
         !variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n") ||
         !variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(true)) ||
@@ -244,7 +221,7 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
                 (row == 0 ? reach.x : row == 1 ? reach.y : reach.z) = e;
             }
             items_.push_back({gpu, model, color, emission, r->castsShadow, color.a < 0.999f || surface == Surface::Water, surface,
-                              centre - reach, centre + reach});
+                              centre - reach, centre + reach, r});
         }
     });
     // Opaque first, the ground after what stands on it (what is hidden behind the truck and the
@@ -262,41 +239,53 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
     }
 }
 
-void SceneRenderer::ensureShadowMap(int size) {
-    if (shadowSize_ == size) return;
-    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
-    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    shadowSize_ = size;
-}
-
-void SceneRenderer::shadowPass(const Mat4& lightViewProjection, int size) {
-    ensureShadowMap(size);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, size, size);
+void SceneRenderer::shadowPass(bool placementMoved) {
+    const Mat4& lightViewProjection = shadowPlacement_.lightViewProjection();
+    const Frustum lightVolume(lightViewProjection);
+    const auto isCaster = [](const Item& item) { return item.castsShadow && !item.transparent; };
+    // A ground grid is culled chunk by chunk when drawn: as a whole it always takes part.
+    const auto inVolume = [&](const Item& item) { return !item.mesh->chunks.empty() || lightVolume.overlaps(item.min, item.max); };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Pushed back by its slope so what casts a shadow does not shade itself in stripes.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     depth_.use();
     depth_.set("uLightViewProjection", lightViewProjection);
-    const Frustum lightVolume(lightViewProjection);
-    drawRuns([](const Item& item) { return item.castsShadow && !item.transparent; }, &lightVolume);
+    const bool recreated = keptShadow_.ensure(shadowSize_);
+    if (shadowSize_ < kKeptShadowMinSize) {
+        // A small map is drawn whole each frame: cheaper than keeping track of it.
+        keptShadow_.beginShown();
+        drawRuns(isCaster, &lightVolume);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        return;
+    }
+    bool redraw = recreated || placementMoved;
+    shadowCasters_.beginFrame();
+    shadowKept_.assign(items_.size(), 0);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (isCaster(items_[i])) shadowKept_[i] = shadowCasters_.isKept(items_[i].source, items_[i].mesh, items_[i].model);
+    redraw = shadowCasters_.endFrame() || redraw;
+    // A caster in view that has come to rest joins the kept map.
+    for (std::size_t i = 0; i < items_.size() && !redraw; ++i)
+        redraw = isCaster(items_[i]) && !shadowKept_[i] && shadowCasters_.isStill(items_[i].source) && inVolume(items_[i]);
+
+    const auto kept = [this](const Item& item) { return shadowKept_[std::size_t(&item - items_.data())] != 0; };
+    if (redraw) {
+        ++keptShadowRedraws_;
+        shadowCasters_.clearKept();
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const Item& item = items_[i];
+            shadowKept_[i] = isCaster(item) && shadowCasters_.isStill(item.source) && inVolume(item);
+            if (shadowKept_[i]) shadowCasters_.markKept(item.source);
+        }
+        keptShadow_.beginKept();
+        drawRuns(kept, &lightVolume);
+    }
+    keptShadow_.beginMoving(redraw);
+    for (const Item& item : items_)
+        if (isCaster(item) && !kept(item) && inVolume(item)) keptShadow_.touched(shadowPlacement_.texelsOf(item.min, item.max));
+    drawRuns([&](const Item& item) { return isCaster(item) && !kept(item); }, &lightVolume);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -525,10 +514,12 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     collect(runtime, eye, settings.quality.propDistance);
 
     const QualityPreset& quality = settings.quality;
-    const Mat4 lightViewProjection = fittedLightViewProjection(eye, forward, fov, aspect, std::min(quality.shadowDistance, farDistance),
-                                                               toSun, quality.shadowMapSize);
+    const bool placementMoved = shadowPlacement_.update(
+        {eye, forward, fov, aspect, std::min(quality.shadowDistance, farDistance), toSun, quality.shadowMapSize});
+    const Mat4& lightViewProjection = shadowPlacement_.lightViewProjection();
     const bool shadows = daylight > 0.2f;
-    if (shadows) shadowPass(lightViewProjection, quality.shadowMapSize);
+    shadowSize_ = quality.shadowMapSize;
+    if (shadows) shadowPass(placementMoved);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
@@ -543,9 +534,9 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, detailTexture_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    glBindTexture(GL_TEXTURE_2D, shadows ? keptShadow_.shownTexture() : 0);
     const std::string lit =
-        litDefines(toneMapped, shadows ? quality.shadowTaps : 0, quality.groundDetail, !lights_.empty());
+        litDefines(toneMapped, shadows ? quality.shadowTaps : 0, quality.wideShadowEdge, quality.groundDetail, !lights_.empty());
     GlProgram* const meshProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit);
     GlProgram* const groundProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n");
     GlProgram* const skyProgram = variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, skyDefines(toneMapped));
@@ -564,6 +555,7 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         program.set("uFogDensity", fogDensity);
         program.set("uFarDistance", farDistance);
         program.set("uShadowTexel", 1.0f / float(quality.shadowMapSize));
+        program.set("uShadowBias", shadowPlacement_.depthBias(kShadowBias));
         program.set("uShadowMap", 0);
         program.set("uDetail", 1);
         program.set("uLightCount", int(lights_.size()));

@@ -14,10 +14,12 @@
 
 #include "desktop/gl_math.h"
 #include "desktop/gl_program.h"
+#include "desktop/kept_shadow_map.h"
 #include "desktop/mesh_library.h"
 #include "desktop/particle_system.h"
 #include "desktop/render_settings.h"
 #include "desktop/shader_variants.h"
+#include "desktop/shadow_casters.h"
 #include "engine/widgets.h"
 
 namespace th {
@@ -47,6 +49,8 @@ public:
     // without a post-process (else the colours stay linear for it).
     void draw(Runtime& runtime, const RenderSettings& settings, GLuint target, int width, int height, bool toneMapped);
     int lastDrawCount() const { return drawCount_; }
+    // How many frames drew the kept shadow map again (its scenery), since the start.
+    int keptShadowRedraws() const { return keptShadowRedraws_; }
 
 private:
     enum class Surface : std::uint8_t { Solid, Ground, Water };
@@ -59,6 +63,7 @@ private:
         bool transparent;
         Surface surface;
         Vec3 min, max;  // world bounds (a ground grid's chunks are culled one by one instead)
+        const void* source;  // the renderer it comes from, the same from frame to frame
     };
     struct LocalLight {
         Vec3 position, direction, color;
@@ -69,8 +74,9 @@ private:
     // only in the chunks that overlap the view (all of them without one).
     void drawRuns(const std::function<bool(const Item&)>& select, const Frustum* frustum);
     void collect(Runtime& runtime, Vec3 cameraPosition, float propDistance);
-    void ensureShadowMap(int size);
-    void shadowPass(const Mat4& lightViewProjection, int size);
+    // The sun's depth into the shown shadow map: the kept part drawn again only when it is out
+    // of date (the placement moved, a caster in it moved or went, one came to rest).
+    void shadowPass(bool placementMoved);
     void makeSkyDome();
     // The level's one ground grid among the items, if there is exactly one.
     const Item* onlyGround() const;
@@ -88,8 +94,12 @@ private:
     GLuint detailTexture_ = 0;  // ground detail, water ripples, clouds
     ParticleSystem particles_;
     SprayGround sprayGround_;   // the ground and water of the last frame, for the particles
-    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    ShadowPlacement shadowPlacement_;
+    ShadowCasterTracker shadowCasters_;
+    KeptShadowMap keptShadow_;
     int shadowSize_ = 0;
+    int keptShadowRedraws_ = 0;
+    std::vector<char> shadowKept_;  // per item of the frame: the kept shadow map holds it
     std::vector<Item> items_;
     std::vector<LocalLight> lights_;
     int drawCount_ = 0;

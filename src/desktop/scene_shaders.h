@@ -4,7 +4,8 @@
 // across a triangle is worked out per vertex: the sun's and the sky's light, the fog. A pixel
 // only takes the shadow map, the nearby lamps, the ground's detail texture and tone mapping.
 // It also runs both sides of every branch, so what is fixed for a frame comes as #defines
-// (see ShaderVariants): SHADOW_TAPS (0, 1, 4 or 8), DETAIL_LAYERS (1 or 2, the ground) and
+// (see ShaderVariants): SHADOW_TAPS (0, 1, 4 or 8; SHADOW_WIDE 1 spreads four of them over a
+// wider edge), DETAIL_LAYERS (1 or 2, the ground) and
 // TONE_MAP (1 when the picture goes straight to the screen) and LOCAL_LIGHTS (1 when lamps or
 // headlights are on: the loop and what it reads, the normal, cost by day too).
 #pragma once
@@ -137,6 +138,7 @@ uniform vec3 uSunDirection;
 uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;  // one texel of the shadow map, in its coordinates
+uniform float uShadowBias;   // in the map's depth
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz, range
 uniform vec4 uLightColor[8];      // rgb times intensity, cos of the half cone (-2: all round)
@@ -146,9 +148,16 @@ out vec4 fragColor;
 #if SHADOW_TAPS > 0
 float sunShadow() {
     vec3 p = vLightSpace.xyz * 0.5 + 0.5;  // orthographic: w is 1
-    float z = p.z - 0.0012;
+    float z = p.z - uShadowBias;
 #if SHADOW_TAPS == 1
     float lit = texture(uShadowMap, vec3(p.xy, z));
+#elif SHADOW_TAPS == 4 && SHADOW_WIDE
+    // A rotated grid: across an edge of any direction the four filtered compares fall about a
+    // texel apart, so the edge ramps evenly over four texels.
+    float t = uShadowTexel;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-1.5, -0.5) * t, z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, -1.5) * t, z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(1.5, 0.5) * t, z)) + texture(uShadowMap, vec3(p.xy + vec2(-0.5, 1.5) * t, z));
+    lit *= 0.25;
 #else
     // Each tap is already a 2x2 filtered compare; spread over a few texels they give a soft
     // edge with no steps.
