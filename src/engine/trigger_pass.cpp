@@ -171,8 +171,7 @@ void TriggerPass::snapshot() {
         }
     }
     entriesValid_ = true;
-    const bool stillRemade = !stillGridsValid_;
-    if (stillRemade) {
+    if (!stillGridsValid_) {
         still_.clear();
         for (std::size_t i = 0; i < entries_.size(); ++i)
             if (!entries_[i].body) still_.push_back(std::uint32_t(i));
@@ -191,11 +190,7 @@ void TriggerPass::snapshot() {
         for (const std::uint32_t i : moving_)
             if (entries_[i].large) (entries_[i].trigger ? movingTriggers_ : movingSolids_).large.push_back(i);
     }
-    // The large lists change only with the kept grids or with large moving colliders.
-    const bool largeMoving = !movingTriggers_.large.empty() || !movingSolids_.large.empty();
-    const bool largeKept = !stillRemade && !largeMoving && !largeHadMoving_;
-    largeHadMoving_ = largeMoving;
-    if (largeKept) return;
+    // The large lists are short: merged afresh each pass.
     largeTriggers_.clear();
     std::merge(stillTriggers_.large.begin(), stillTriggers_.large.end(), movingTriggers_.large.begin(),
                movingTriggers_.large.end(), std::back_inserter(largeTriggers_));

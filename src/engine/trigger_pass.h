@@ -97,7 +97,6 @@ private:
     std::vector<std::uint32_t> largeTriggers_;  // large triggers of all four grids, ascending
     std::vector<std::uint32_t> largeSolids_;    // large solid colliders of all four grids, ascending
     std::vector<std::uint32_t> largeOfBoth_;    // large entries of all four grids, ascending
-    bool largeHadMoving_ = false;               // the lists above held moving entries
     std::vector<std::uint32_t> cellCandidates_;
     std::vector<std::uint32_t> candidates_;
 };
