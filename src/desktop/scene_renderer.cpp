@@ -374,6 +374,25 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
     glBindVertexArray(0);
 }
 
+namespace {
+
+// Where a ground grid's model puts its origin (the grid is only moved, never turned).
+Vec3 placeOf(const Mat4& model) { return {model.at(0, 3), model.at(1, 3), model.at(2, 3)}; }
+
+// The box of a ground grid's chunks, where its model places them.
+std::pair<Vec3, Vec3> worldBox(const Mat4& model, const std::vector<GroundChunk>& chunks) {
+    const Vec3 offset = placeOf(model);
+    Vec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+    for (const GroundChunk& chunk : chunks) {
+        const Vec3 a = chunk.min + offset, b = chunk.max + offset;
+        low = {std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z)};
+        high = {std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z)};
+    }
+    return {low, high};
+}
+
+}  // namespace
+
 const SceneRenderer::Item* SceneRenderer::onlyGround() const {
     const Item* ground = nullptr;
     for (const Item& item : items_)
@@ -391,12 +410,8 @@ void SceneRenderer::cutWaterToShores() {
     // the water line get their piece of the sheet; around the square the sheet stays whole.
     const Item* ground = onlyGround();
     if (!ground) return;
-    const Vec3 offset{ground->model.at(0, 3), ground->model.at(1, 3), ground->model.at(2, 3)};
-    Vec3 low{1e30f, 0, 1e30f}, high{-1e30f, 0, -1e30f};
-    for (const GroundChunk& chunk : ground->mesh->chunks) {
-        low = {std::min(low.x, chunk.min.x + offset.x), 0, std::min(low.z, chunk.min.z + offset.z)};
-        high = {std::max(high.x, chunk.max.x + offset.x), 0, std::max(high.z, chunk.max.z + offset.z)};
-    }
+    const Vec3 offset = placeOf(ground->model);
+    const auto [low, high] = worldBox(ground->model, ground->mesh->chunks);
     std::vector<Item> pieces;
     for (auto it = items_.begin(); it != items_.end();) {
         const Item& sheet = *it;
@@ -438,13 +453,11 @@ float SceneRenderer::groundCoverTop(Vec3 eye, Vec3 forward, Vec3 up, float fovY,
     // hidden too, since what a square on a plane covers of the screen is convex.
     const Item* ground = onlyGround();
     if (!ground) return -1;
-    const Vec3 offset{ground->model.at(0, 3), ground->model.at(1, 3), ground->model.at(2, 3)};
-    Vec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+    const Vec3 offset = placeOf(ground->model);
+    const auto [low, high] = worldBox(ground->model, ground->mesh->chunks);
     float aboveEye = -1e30f;  // the highest ground of the chunk the eye is over
     for (const GroundChunk& chunk : ground->mesh->chunks) {
         const Vec3 a = chunk.min + offset, b = chunk.max + offset;
-        low = {std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z)};
-        high = {std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z)};
         if (eye.x >= a.x && eye.x <= b.x && eye.z >= a.z && eye.z <= b.z) aboveEye = std::max(aboveEye, b.y);
     }
     if (aboveEye < -1e29f || eye.y <= aboveEye) return -1;
