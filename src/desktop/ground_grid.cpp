@@ -93,6 +93,7 @@ private:
             }
         chunk.min = {float(ci) * field_.spacing - half_, low, float(cj) * field_.spacing - half_};
         chunk.max = {float(ei) * field_.spacing - half_, high, float(ej) * field_.spacing - half_};
+        chunk.spacing = field_.spacing;
         // A neighbour is at most one level coarser or finer, so the gap on a shared edge is at
         // most this chunk's error there plus the coarsest level's; the skirt hangs that far.
         float worst = 0;
@@ -108,6 +109,8 @@ private:
             const unsigned width = unsigned(columns.size());
             chunk.firstVertex[level] = int(base);
             chunk.firstIndex[level] = int(out_.indices.size());
+            chunk.columns[level] = int(width);
+            chunk.rows[level] = int(rows.size());
             for (int j : rows)
                 for (int i : columns) out_.vertices.push_back(vertexAt(i, j));
             for (unsigned r = 0; r + 1 < rows.size(); ++r)

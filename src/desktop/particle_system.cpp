@@ -12,18 +12,24 @@ namespace {
 
 constexpr std::size_t kMaxParticles = 700;  // a dust cloud's overdraw is paid per pixel
 
+// A particle's colour is the same over its quad: lit and tone-mapped per vertex, so a pixel
+// (and dust overlaps itself many times) only fades it towards the edge.
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec4 iPositionSize;
 layout(location = 1) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uLight;
+uniform int uToneMap;
 out vec2 vCorner;
 out vec4 vColor;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
     vCorner = corner;
-    vColor = iColor;
+    vec3 color = iColor.rgb * uLight;
+    if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
+    vColor = vec4(color, iColor.a);
     vec3 world = iPositionSize.xyz + (uRight * corner.x + uUp * corner.y) * (iPositionSize.w * 0.5);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
@@ -32,14 +38,10 @@ void main() {
 constexpr const char* kFragment = R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColor;
-uniform vec3 uLight;
-uniform int uToneMap;
 out vec4 fragColor;
 void main() {
     float fade = max(1.0 - dot(vCorner, vCorner), 0.0);
-    vec3 color = vColor.rgb * uLight;
-    if (uToneMap == 1) color = vec3(1.0) - exp(-color * 1.6);
-    fragColor = vec4(color, vColor.a * fade);
+    fragColor = vec4(vColor.rgb, vColor.a * fade);
 }
 )";
 

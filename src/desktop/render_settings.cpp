@@ -11,10 +11,10 @@ const QualityPreset& qualityPreset(int level) {
     static const QualityPreset presets[] = {
         // Multisampling is shaded per sample in software; the edge pass costs one full-screen
         // pass instead.
-        {"Low", 512, 1, false, 35.0f, 0, false, 1, 150.0f},
-        {"Medium", 2048, 4, false, 70.0f, 0, true, 2, 300.0f},
+        {"Low", 512, 1, false, 35.0f, 0, false, 1, 150.0f, false},
+        {"Medium", 2048, 4, false, 70.0f, 0, true, 2, 300.0f, true},
         // Four shadow reads where eight were: they are the dearest part of a pixel's shading.
-        {"High", 2048, 4, true, 90.0f, 0, true, 2, 600.0f},
+        {"High", 2048, 4, true, 90.0f, 0, true, 2, 600.0f, true},
     };
     return presets[std::clamp(level, 0, 2)];
 }

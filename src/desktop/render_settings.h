@@ -22,6 +22,10 @@ struct QualityPreset {
     bool smoothEdges;      // an edge-smoothing pass over the finished picture
     int groundDetail;      // detail texture layers on the ground: 1 fine grain, 2 also wide patches
     float propDistance;    // metres within which scenery props are drawn
+    // Whether the scenery (trees, rocks, fences) casts shadows. Without, only the rest (the
+    // trucks) casts one, onto the ground only, and a pixel reads the shadow map only where such
+    // a shadow can fall: the dearest read of a pixel's shading is gone from most of the screen.
+    bool sceneryShadows;
 };
 const QualityPreset& qualityPreset(int level);
 

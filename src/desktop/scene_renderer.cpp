@@ -82,6 +82,7 @@ SceneRenderer::~SceneRenderer() {
     if (sunVao_) glDeleteVertexArrays(1, &sunVao_);
     if (sunVbo_) glDeleteBuffers(1, &sunVbo_);
     if (detailTexture_) glDeleteTextures(1, &detailTexture_);
+    if (cloudSampler_) glDeleteSamplers(1, &cloudSampler_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
@@ -103,6 +104,13 @@ bool SceneRenderer::init(std::string* error) {
     meshes_.init();
     makeSkyDome();
     detailTexture_ = makeDetailTexture(256);
+    // The clouds read the same texture with no mipmaps: their cover changes over several
+    // texels, so it does not shimmer when minified, and a pixel skips choosing a level.
+    glGenSamplers(1, &cloudSampler_);
+    glSamplerParameteri(cloudSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(cloudSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(cloudSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(cloudSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return true;
 }
 
@@ -221,7 +229,7 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
                 (row == 0 ? reach.x : row == 1 ? reach.y : reach.z) = e;
             }
             items_.push_back({gpu, model, color, emission, r->castsShadow, color.a < 0.999f || surface == Surface::Water, surface,
-                              centre - reach, centre + reach, r});
+                              centre - reach, centre + reach, r, r->detail});
         }
     });
     // Opaque first, the ground after what stands on it (what is hidden behind the truck and the
@@ -239,10 +247,10 @@ void SceneRenderer::collect(Runtime& runtime, Vec3 cameraPosition, float propDis
     }
 }
 
-void SceneRenderer::shadowPass(bool placementMoved) {
+void SceneRenderer::shadowPass(bool placementMoved, bool sceneryShadows) {
     const Mat4& lightViewProjection = shadowPlacement_.lightViewProjection();
     const Frustum lightVolume(lightViewProjection);
-    const auto isCaster = [](const Item& item) { return item.castsShadow && !item.transparent; };
+    const auto isCaster = [sceneryShadows](const Item& item) { return castsShadowOf(item, sceneryShadows); };
     // A ground grid is culled chunk by chunk when drawn: as a whole it always takes part.
     const auto inVolume = [&](const Item& item) { return !item.mesh->chunks.empty() || lightVolume.overlaps(item.min, item.max); };
     glEnable(GL_DEPTH_TEST);
@@ -289,7 +297,7 @@ void SceneRenderer::shadowPass(bool placementMoved) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, const Frustum* frustum) {
+void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, const Frustum* frustum, const WorldBox* within) {
     struct Run {
         const GpuMesh* mesh;
         std::size_t first, count;
@@ -299,7 +307,9 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
     instances_.clear();
     for (const Item& item : items_) {
         if (!select(item)) continue;
-        if (frustum && item.mesh->chunks.empty() && !frustum->overlaps(item.min, item.max)) continue;
+        if (item.mesh->chunks.empty() &&
+            ((frustum && !frustum->overlaps(item.min, item.max)) || (within && !within->overlaps(item.min, item.max))))
+            continue;
         if (runs.empty() || runs.back().mesh != item.mesh || runs.back().transparent != item.transparent)
             runs.push_back({item.mesh, instances_.size(), 0, item.transparent});
         Instance instance;
@@ -349,6 +359,7 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
         visibleChunks_.clear();
         for (const GroundChunk& chunk : run.mesh->chunks) {
             if (frustum && !frustum->overlaps(chunk.min, chunk.max)) continue;
+            if (within && !within->overlaps(chunk.min, chunk.max)) continue;
             const float dx = std::max({chunk.min.x - eye_.x, eye_.x - chunk.max.x, 0.0f});
             const float dz = std::max({chunk.min.z - eye_.z, eye_.z - chunk.max.z, 0.0f});
             visibleChunks_.push_back({std::sqrt(dx * dx + dz * dz), &chunk});
@@ -357,11 +368,15 @@ void SceneRenderer::drawRuns(const std::function<bool(const Item&)>& select, con
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         counts_.clear();
         offsets_.clear();
+        const auto addRun = [this](int first, int count) {
+            counts_.push_back(count);
+            offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(first) * sizeof(unsigned)));
+        };
         for (const auto& [distance, chunk] : visibleChunks_) {
             // Coarser with distance; the seams between levels are far away and in the haze.
             const int level = distance < kFullDetail ? 0 : distance < kFullDetail * 2.5f ? 1 : 2;
-            counts_.push_back(chunk->indexCount[level]);
-            offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(chunk->firstIndex[level]) * sizeof(unsigned)));
+            if (within) forEachCellRow(*chunk, level, within->min.x, within->min.z, within->max.x, within->max.z, addRun);
+            else addRun(chunk->firstIndex[level], chunk->indexCount[level]);
         }
         if (counts_.empty()) continue;
         glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, offsets_.data(), GLsizei(counts_.size()));
@@ -491,6 +506,35 @@ ViewEffects SceneRenderer::effectsOf(Runtime& runtime) {
     return effects;
 }
 
+void SceneRenderer::reshadeShadowReceivers(const std::vector<ShadowReach>& reaches, const std::string& shadowedLit,
+                                           const Frustum& frustum, const std::function<void(GlProgram&)>& setLit) {
+    if (reaches.empty()) return;
+    GlProgram* const ground = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, shadowedLit + "#define GROUND\n");
+    GlProgram* const solid = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, shadowedLit);
+    if (!ground || !solid) return;
+    // Over what is already drawn: pulled a little towards the eye so a surface wins against its
+    // own depth, and writing none.
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    glEnable(GL_SCISSOR_TEST);
+    const auto receives = [](const Item& item) { return !item.transparent && !item.castsShadow && item.surface == Surface::Solid; };
+    for (const ShadowReach& reach : reaches) {
+        glScissor(reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0);
+        setLit(*solid);
+        drawRuns(receives, &frustum, &reach.world);
+        setLit(*ground);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        drawRuns([](const Item& item) { return !item.transparent && item.surface == Surface::Ground; }, &frustum, &reach.world);
+        glFrontFace(GL_CCW);
+        glDisable(GL_CULL_FACE);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
+
 void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuint target, int width, int height,
                          bool toneMapped) {
     drawCount_ = 0;
@@ -531,8 +575,12 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         {eye, forward, fov, aspect, std::min(quality.shadowDistance, farDistance), toSun, quality.shadowMapSize});
     const Mat4& lightViewProjection = shadowPlacement_.lightViewProjection();
     const bool shadows = daylight > 0.2f;
+    // Without the scenery's shadows only the rest casts one (see QualityPreset): everything is
+    // drawn without reading the shadow map, then what receives those shadows is shaded again
+    // with it, only where they can fall.
+    const bool sceneryShadows = quality.sceneryShadows;
     shadowSize_ = quality.shadowMapSize;
-    if (shadows) shadowPass(placementMoved);
+    if (shadows) shadowPass(placementMoved, sceneryShadows);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
@@ -548,8 +596,11 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     glBindTexture(GL_TEXTURE_2D, detailTexture_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? keptShadow_.shownTexture() : 0);
-    const std::string lit =
-        litDefines(toneMapped, shadows ? quality.shadowTaps : 0, quality.wideShadowEdge, quality.groundDetail, !lights_.empty());
+    const std::string lit = litDefines(toneMapped, shadows && sceneryShadows ? quality.shadowTaps : 0, quality.wideShadowEdge,
+                                       quality.groundDetail, !lights_.empty());
+    const bool reshade = shadows && !sceneryShadows;
+    const std::string shadowedLit =
+        reshade ? litDefines(toneMapped, quality.shadowTaps, quality.wideShadowEdge, quality.groundDetail, !lights_.empty()) : "";
     GlProgram* const meshProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit);
     GlProgram* const groundProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n");
     GlProgram* const skyProgram = variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, skyDefines(toneMapped));
@@ -601,6 +652,15 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         glFrontFace(GL_CCW);
         glDisable(GL_CULL_FACE);
     }
+    if (reshade) {
+        std::vector<WorldBox> casters;
+        const Frustum lightVolume(lightViewProjection);
+        for (const Item& item : items_)
+            if (castsShadowOf(item, false) && item.mesh->chunks.empty() && lightVolume.overlaps(item.min, item.max))
+                casters.push_back({item.min, item.max});
+        const ShadowFloor floor{sprayGround_.field.get(), sprayGround_.origin};
+        reshadeShadowReceivers(shadowReaches(casters, toSun, floor, viewProjection, width, height), shadowedLit, frustum, setLit);
+    }
 
     // The sky after what is solid, only where nothing was drawn (it sits at the far plane),
     // and before what is see-through (water), which does not write depth.
@@ -625,6 +685,7 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         sky->set("uClouds", 1);
         sky->set("uTime", seconds);
         glDepthMask(GL_FALSE);
+        glBindSampler(1, cloudSampler_);
         glBindVertexArray(skyVao_);
         glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
         ++drawCount_;
@@ -645,6 +706,7 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
             ++drawCount_;
         }
         glDepthMask(GL_TRUE);
+        glBindSampler(1, 0);
         glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);
     }

@@ -20,6 +20,7 @@
 #include "desktop/render_settings.h"
 #include "desktop/shader_variants.h"
 #include "desktop/shadow_casters.h"
+#include "desktop/shadow_reach.h"
 #include "engine/widgets.h"
 
 namespace th {
@@ -64,6 +65,7 @@ private:
         Surface surface;
         Vec3 min, max;  // world bounds (a ground grid's chunks are culled one by one instead)
         const void* source;  // the renderer it comes from, the same from frame to frame
+        bool scenery;        // a prop of the level's scenery
     };
     struct LocalLight {
         Vec3 position, direction, color;
@@ -71,12 +73,22 @@ private:
         float distance;            // from the camera, to keep the nearest
     };
     // Draws the selected items, one instanced call per run of the same mesh; a ground grid
-    // only in the chunks that overlap the view (all of them without one).
-    void drawRuns(const std::function<bool(const Item&)>& select, const Frustum* frustum);
+    // only in the chunks that overlap the view (all of them without one). Given a box `within`,
+    // only the items that overlap it, and of a ground grid only its cells under the box.
+    void drawRuns(const std::function<bool(const Item&)>& select, const Frustum* frustum, const WorldBox* within = nullptr);
     void collect(Runtime& runtime, Vec3 cameraPosition, float propDistance);
     // The sun's depth into the shown shadow map: the kept part drawn again only when it is out
-    // of date (the placement moved, a caster in it moved or went, one came to rest).
-    void shadowPass(bool placementMoved);
+    // of date (the placement moved, a caster in it moved or went, one came to rest). Without
+    // the scenery's shadows only the rest is drawn.
+    void shadowPass(bool placementMoved, bool sceneryShadows);
+    // Whether an item is drawn into the shadow map.
+    static bool castsShadowOf(const Item& item, bool sceneryShadows) {
+        return item.castsShadow && !item.transparent && (sceneryShadows || !item.scenery);
+    }
+    // Where only some casters' shadows can fall: what receives them (the ground, the solids that
+    // cast none) shaded again with the shadow map inside those rectangles.
+    void reshadeShadowReceivers(const std::vector<ShadowReach>& reaches, const std::string& shadowedLit, const Frustum& frustum,
+                                const std::function<void(GlProgram&)>& setLit);
     void makeSkyDome();
     // The level's one ground grid among the items, if there is exactly one.
     const Item* onlyGround() const;
@@ -92,6 +104,7 @@ private:
     GLsizei skyIndexCount_ = 0;
     GLuint sunVao_ = 0, sunVbo_ = 0;  // the sun's disc, a quad
     GLuint detailTexture_ = 0;  // ground detail, water ripples, clouds
+    GLuint cloudSampler_ = 0;
     ParticleSystem particles_;
     SprayGround sprayGround_;   // the ground and water of the last frame, for the particles
     ShadowPlacement shadowPlacement_;

@@ -45,11 +45,15 @@ out vec3 vColor;
 out vec3 vTint;       // glow colour
 out vec3 vAmbient;    // sky light from above, bounce from below
 out vec3 vSun;        // the sun's light where it is not shadowed
-#else
+#elif SHADOW_TAPS > 0
 out vec3 vBase;       // the colour in the sky's light, and the glow
 out vec3 vSunLit;     // the colour in the sun's light where it is not shadowed
+#else
+out vec3 vBase;       // no shadow: the colour in all the light there is, and the glow
 #endif
-out float vOpacity;
+#ifndef GROUND
+out float vOpacity;   // the ground is always opaque
+#endif
 #if SHADOW_TAPS > 0
 out vec4 vLightSpace;
 #endif
@@ -79,11 +83,15 @@ void main() {
     vTint = glow;
     vAmbient = ambient;
     vSun = sun;
-#else
+#elif SHADOW_TAPS > 0
     vBase = color * ambient + glow;
     vSunLit = color * sun;
+#else
+    vBase = color * (ambient + sun) + glow;
 #endif
+#ifndef GROUND
     vOpacity = iColor.a;
+#endif
 #if SHADOW_TAPS > 0
     vLightSpace = uLightViewProjection * world;
 #endif
@@ -117,11 +125,17 @@ in vec3 vColor;
 in vec3 vTint;
 in vec3 vAmbient;
 in vec3 vSun;
-#else
+#elif SHADOW_TAPS > 0
 in vec3 vBase;
 in vec3 vSunLit;
+#else
+in vec3 vBase;
 #endif
+#ifdef GROUND
+const float vOpacity = 1.0;
+#else
 in float vOpacity;
+#endif
 #if SHADOW_TAPS > 0
 in vec4 vLightSpace;
 #endif
@@ -208,8 +222,10 @@ void main() {
         light += uLightColor[i].rgb * falloff * falloff * cone * max(dot(normalize(vNormal), l), 0.15);
     }
     vec3 lit = vColor * grain * light + vTint;
-#else
+#elif SHADOW_TAPS > 0
     vec3 lit = (vBase + vSunLit * shadow) * grain;  // the ground has no glow for the grain to scale
+#else
+    vec3 lit = vBase * grain;
 #endif
     vec3 color = mix(lit, uFogColor, vFog);
     // Tone-mapped here when the frame goes straight to the screen; else by the post-process.

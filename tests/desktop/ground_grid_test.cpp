@@ -130,5 +130,43 @@ TEST(GroundGridTest, NoLineOfSightThroughTheSeamBetweenLevels) {
     EXPECT_GT(gapsLookedAt, 50) << "the field should make gaps between levels";
 }
 
+// The cells under a box, drawn from the level's own index list: every surface triangle over the
+// box is among them, none lies a cell or more outside it, and no skirt comes along.
+TEST(GroundGridTest, TheCellRowsUnderABoxAreTheLevelsTrianglesThere) {
+    const GroundGeometry g = buildGroundGeometry(bumpyField(80));
+    struct Case {
+        int chunk, level;
+        float x0, z0, x1, z1;  // in the grid's coordinates
+    };
+    // Inside one chunk; over its narrow last chunk's edge; past the grid's side.
+    for (const Case& c : {Case{0, 0, -70, -72, -61, -63}, {4, 1, -10, -5, 3, 11}, {8, 0, 60, 60, 90, 90}, {8, 2, 55, 40, 100, 70}}) {
+        const GroundChunk& chunk = g.chunks[std::size_t(c.chunk)];
+        const float cell = chunk.spacing * float(1 << c.level);
+        std::vector<Triangle> drawn;
+        desktop::forEachCellRow(chunk, c.level, c.x0, c.z0, c.x1, c.z1, [&](int first, int count) {
+            ASSERT_GE(first, chunk.firstIndex[c.level]);
+            ASSERT_LE(first + count, chunk.firstIndex[c.level] + chunk.indexCount[c.level]);
+            for (int k = first; k < first + count; k += 3)
+                drawn.push_back({positionOf(g, g.indices[std::size_t(k)]), positionOf(g, g.indices[std::size_t(k) + 1]),
+                                 positionOf(g, g.indices[std::size_t(k) + 2])});
+        });
+        const auto centre = [](const Triangle& t) { return (t.a + t.b + t.c) * (1.0f / 3.0f); };
+        const auto same = [](const Triangle& a, const Triangle& b) { return (a.a - b.a).length() + (a.b - b.b).length() + (a.c - b.c).length() < 1e-4f; };
+        ASSERT_FALSE(drawn.empty()) << "case on chunk " << c.chunk;
+        for (const Triangle& t : drawn) {
+            const Vec3 m = centre(t);
+            EXPECT_GT(normalized((t.b - t.a).cross(t.c - t.a)).y, 0.05f) << "a skirt came along";
+            EXPECT_TRUE(m.x > c.x0 - cell && m.x < c.x1 + cell && m.z > c.z0 - cell && m.z < c.z1 + cell)
+                << "a triangle a cell outside the box at " << m.x << ", " << m.z;
+        }
+        for (const Triangle& t : trianglesOf(g, chunk, c.level)) {
+            const Vec3 m = centre(t);
+            if (normalized((t.b - t.a).cross(t.c - t.a)).y <= 0.05f || m.x < c.x0 || m.x > c.x1 || m.z < c.z0 || m.z > c.z1) continue;
+            EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const Triangle& d) { return same(d, t); }))
+                << "missing the triangle at " << m.x << ", " << m.z << " on chunk " << c.chunk << " level " << c.level;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace th::test

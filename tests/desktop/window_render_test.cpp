@@ -1,5 +1,5 @@
-// The level's look in a real X server: the sun's shadow has a soft edge at Medium quality, and
-// the ground shows its surfaces (grass, bare dirt, rock) in their own colours.
+// The level's look in a real X server: the sun's shadow has a soft edge at Medium quality (and
+// is there at Low), and the ground shows its surfaces (grass, bare dirt, rock) in their own colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,9 +56,10 @@ TEST_F(WindowRender, ShadowEdgeIsSoftAndGroundShowsItsSurfaces) {
     const WindowRun r = runWindowScript(dir, dir.file("store.sqlite"),
                                         {"advance 0.5", "dialog no", "prefs set-int Quality 1", "scene load MainLevel",
                                          "advance 1.5", "screenshot {shot}", "teleport Truck0 -5 18 -91", "advance 2",
+                                         "screenshot {shot}", "prefs set-int Quality 0", "scene load MainLevel", "advance 1.5",
                                          "screenshot {shot}"});
     ASSERT_EQ(r.run.status, 0) << r.run.output;
-    ASSERT_EQ(r.shots.size(), 2u);
+    ASSERT_EQ(r.shots.size(), 3u);
     const Picture& start = r.shots[0];
     ASSERT_EQ(start.width(), 1280);
 
@@ -75,6 +76,19 @@ TEST_F(WindowRender, ShadowEdgeIsSoftAndGroundShowsItsSurfaces) {
     EXPECT_GT(hilltop.fraction(0, 0.35, 0.75, 0.72, grass), 0.03) << "grass";
     EXPECT_GT(hilltop.fraction(0, 0.35, 0.75, 0.72, dirt), 0.03) << "dirt";
     EXPECT_GT(hilltop.fraction(0, 0.35, 0.75, 0.72, rock), 0.02) << "rock";
+
+    // At Low the ground is shaded with the shadow map only where the truck's shadow can fall:
+    // the shadow is there all the same, on the road left of the truck's rear, which is as lit
+    // as the road to its right without it.
+    const Picture& low = r.shots[2];
+    const auto meanLuminance = [&](int x0, int y0, int x1, int y1) {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) sum += low.at(x, y).luminance();
+        return sum / double((x1 - x0) * (y1 - y0));
+    };
+    const double shaded = meanLuminance(460, 580, 540, 640), open = meanLuminance(760, 560, 840, 640);
+    EXPECT_LT(shaded, open * 0.7) << "no shadow beside the truck at Low";
 }
 
 }  // namespace
