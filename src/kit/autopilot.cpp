@@ -73,9 +73,15 @@ float AutopilotDriver::distanceToSegment(Vec3 p, int segment) const {
 }
 
 Vec3 AutopilotDriver::pointAt(float along) const {
+    std::size_t cursor = std::size_t(std::max(segment_, 0));
+    return pointAt(along, cursor);
+}
+
+Vec3 AutopilotDriver::pointAt(float along, std::size_t& cursor) const {
     along = std::clamp(along, 0.0f, arc_.back());
-    std::size_t i = std::size_t(std::max(segment_, 0));
+    std::size_t i = cursor;
     while (i + 2 < route_.size() && arc_[i + 1] < along) ++i;
+    cursor = i;
     const float len = arc_[i + 1] - arc_[i];
     const float t = len > 0 ? std::clamp((along - arc_[i]) / len, 0.0f, 1.0f) : 1.0f;
     return flat(route_[i].position + (route_[i + 1].position - route_[i].position) * t);
@@ -96,13 +102,18 @@ float AutopilotDriver::plannedSpeedKmh(float along, float speedMs) const {
     // Bends: total heading change over the stretch the truck covers in the next few seconds.
     const float preview = std::clamp(8.0f + 2.5f * std::fabs(speedMs), 12.0f, 40.0f);
     float turn = 0;
-    Vec3 prev = pointAt(along), dir{0, 0, 0};
+    // The points lie further and further along: each walk goes on from the last one's segment.
+    std::size_t cursor = std::size_t(std::max(segment_, 0));
+    Vec3 prev = pointAt(along, cursor), dir{0, 0, 0};
+    float dirLength = 0;  // dir.length(), kept from when dir was the step
     for (float d = 5.0f; d <= preview; d += 5.0f) {
-        const Vec3 next = pointAt(along + d);
+        const Vec3 next = pointAt(along + d, cursor);
         const Vec3 step = next - prev;
-        if (step.length() < 1e-3f) break;
-        if (dir.length() > 0) turn += std::fabs(turnDegrees(dir, step));
+        const float stepLength = step.length();
+        if (stepLength < 1e-3f) break;
+        if (dirLength > 0) turn += std::fabs(turnDegrees(dir, step));
         dir = step;
+        dirLength = stepLength;
         prev = next;
     }
     float target = tuning.cruiseKmh * std::clamp(1.0f - turn / 110.0f, 0.0f, 1.0f);

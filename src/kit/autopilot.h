@@ -8,6 +8,7 @@
 // place before the frame's driving input reads them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ class AutopilotDriver {
     float segmentParam(Vec3 p, int segment) const;
     float distanceToSegment(Vec3 p, int segment) const;
     Vec3 pointAt(float along) const;
+    // pointAt for points taken in increasing order: cursor is the segment the last one was
+    // found on (start it at segment_), so the walk along the route goes on from there instead of
+    // starting again at the truck. The same segment is found, so the same point.
+    Vec3 pointAt(float along, std::size_t& cursor) const;
     int pendingStop() const;
     float plannedSpeedKmh(float along, float speedMs) const;
     DriveCommand tapReverse(DriveCommand command);

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/collider.h"
 #include "engine/runtime.h"
@@ -70,7 +71,7 @@ struct BulletWorld::Entry {
 };
 
 // Lets a RigidBody find its entry without a search; cleared when the world goes away.
-struct BulletWorld::State : PhysicsBodyState {
+struct BulletWorld::State final : PhysicsBodyState {
     State(const BulletWorld* w, Entry* e) : world(w), entry(e) {}
     const BulletWorld* world;
     Entry* entry;
@@ -139,7 +140,12 @@ BulletWorld::~BulletWorld() {
     for (auto& body : impl_->staticBodies) impl_->world.removeRigidBody(body.get());
 }
 
-BulletWorld* BulletWorld::of(Runtime& runtime) { return dynamic_cast<BulletWorld*>(&runtime.physics()); }
+// Asked by every truck each step: the exact type is compared instead of a dynamic_cast's walk
+// of the class tree (BulletWorld is final).
+BulletWorld* BulletWorld::of(Runtime& runtime) {
+    PhysicsBackend& backend = runtime.physics();
+    return typeid(backend) == typeid(BulletWorld) ? static_cast<BulletWorld*>(&backend) : nullptr;
+}
 
 const Terrain* BulletWorld::terrain() const { return impl_->terrain.get(); }
 std::int64_t BulletWorld::stepCount() const { return impl_->steps; }
@@ -159,8 +165,10 @@ std::optional<RayHit> BulletWorld::raycast(Vec3 from, Vec3 to) const {
 }
 
 BulletWorld::Entry* BulletWorld::entryOf(RigidBody& body) const {
-    auto* state = dynamic_cast<State*>(body.backendState());
-    return state && state->world == this ? state->entry : nullptr;
+    PhysicsBodyState* known = body.backendState();
+    if (!known || typeid(*known) != typeid(State)) return nullptr;  // State is final
+    const auto* state = static_cast<State*>(known);
+    return state->world == this ? state->entry : nullptr;
 }
 
 void BulletWorld::bodyAdded(RigidBody& body) {

@@ -56,7 +56,7 @@ struct RayHit {
     float fraction = 1.0f;
 };
 
-class BulletWorld : public PhysicsBackend {
+class BulletWorld final : public PhysicsBackend {
    public:
     // terrain may be null (no ground: tests add static boxes instead).
     explicit BulletWorld(std::shared_ptr<const Terrain> terrain = nullptr);

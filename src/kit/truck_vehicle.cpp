@@ -54,9 +54,26 @@ void TruckVehicle::castWheel(btWheelInfo& wheel, btRigidBody& ground) {
     }
 }
 
+void TruckVehicle::placeAxle(btWheelInfo& wheel) {
+    // btRaycastVehicle::updateWheelTransform up to the basis, whose right-axis column is
+    // (steering * rolling) * basis2's: the same products in the same order, for that column.
+    updateWheelTransformsWS(wheel, false);
+    const btVector3 up = -wheel.m_raycastInfo.m_wheelDirectionWS;
+    const btVector3& right = wheel.m_raycastInfo.m_wheelAxleWS;
+    const btMatrix3x3 steeringMat(btQuaternion(up, wheel.m_steering));
+    const btMatrix3x3 rotatingMat(btQuaternion(right, -wheel.m_rotation));
+    const btMatrix3x3 turned = steeringMat * rotatingMat;
+    const btVector3 outward = -right;  // basis2's right-axis column
+    btMatrix3x3& basis = wheel.m_worldTransform.getBasis();
+    const int column = getRightAxis();
+    for (int row = 0; row < 3; ++row)
+        basis[row][column] = outward.x() * turned[row].x() + outward.y() * turned[row].y() +
+                             outward.z() * turned[row].z();
+}
+
 void TruckVehicle::updateVehicle(btScalar step) {
-    // Each wheel's mounting, from the chassis transform the step starts with.
-    for (int i = 0; i < getNumWheels(); i++) updateWheelTransform(i, false);
+    // Each wheel's mounting, from the chassis transform the step starts with, and its axle.
+    for (int i = 0; i < getNumWheels(); i++) placeAxle(m_wheelInfo[i]);
 
     btRigidBody& chassis = *getRigidBody();
     btRigidBody& ground = getFixedBody();

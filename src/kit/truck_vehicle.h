@@ -8,7 +8,10 @@
 // same floating-point operations in the same order, so a truck moves exactly as it did with
 // the library's update. The suspension, friction and wheel-transform steps are the library's.
 // Not kept: the library's own speed figure (getCurrentSpeedKmHour), which nothing here reads
-// (VehicleController works out its speeds from the chassis).
+// (VehicleController works out its speeds from the chassis), and the wheels' whole world
+// transforms: a step works out of each only the axle, the one column of its basis the
+// friction step reads; updateWheelTransform(i) makes the whole transform of wheel i when
+// something draws it (VehicleController::placeWheels).
 #pragma once
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -23,6 +26,9 @@ public:
     void updateVehicle(btScalar step) override;
 
 private:
+    // The wheel's mounting this step, and the right-axis column of its world basis (its axle,
+    // as btRaycastVehicle::updateWheelTransform would leave it).
+    void placeAxle(btWheelInfo& wheel);
     // btRaycastVehicle::rayCast for a wheel whose mounting this step is already worked out.
     void castWheel(btWheelInfo& wheel, btRigidBody& ground);
 

@@ -113,10 +113,32 @@ struct TruckWorld {
                                          w.m_wheelsSuspensionForce, w.m_suspensionRelativeVelocity,
                                          w.m_clippedInvContactDotSuspension, w.m_skidInfo,
                                          w.m_raycastInfo.m_isInContact ? 1.0f : 0.0f});
+            // Of the wheel's world transform a step leaves the axle, which the friction reads.
+            const int axle = vehicle->getRightAxis();
             for (int a = 0; a < 3; ++a)
                 values.insert(values.end(), {w.m_raycastInfo.m_contactPointWS[a], w.m_raycastInfo.m_contactNormalWS[a],
-                                             w.m_worldTransform.getOrigin()[a]});
+                                             w.m_worldTransform.getBasis()[a][axle]});
         }
+        return asBits(values);
+    }
+
+    // The wheels' whole world transforms as drawing makes them after a step.
+    std::vector<std::uint32_t> placedWheels() {
+        std::vector<float> values;
+        for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+            btWheelInfo& w = vehicle->getWheelInfo(i);
+            const bool contact = w.m_raycastInfo.m_isInContact;
+            vehicle->updateWheelTransform(i, false);
+            w.m_raycastInfo.m_isInContact = contact;
+            const btTransform& t = w.m_worldTransform;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) values.push_back(t.getBasis()[r][c]);
+            for (int a = 0; a < 3; ++a) values.push_back(t.getOrigin()[a]);
+        }
+        return asBits(values);
+    }
+
+    static std::vector<std::uint32_t> asBits(const std::vector<float>& values) {
         std::vector<std::uint32_t> bits(values.size());
         std::memcpy(bits.data(), values.data(), values.size() * sizeof(float));
         return bits;
@@ -132,6 +154,10 @@ TEST(TruckVehicleTest, EveryStepEndsExactlyAsTheLibrarysUpdate) {
         ours.drive(step);
         library.drive(step);
         ASSERT_EQ(ours.state(), library.state()) << "step " << step;
+        // Placing the wheels for a picture between steps changes nothing the next step reads.
+        if (step % 3 == 0) {
+            ASSERT_EQ(ours.placedWheels(), library.placedWheels()) << "step " << step;
+        }
         const bool down = library.vehicle->getWheelInfo(0).m_raycastInfo.m_isInContact;
         (down ? grounded : airborne) += 1;
     }
