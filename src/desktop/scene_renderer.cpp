@@ -94,7 +94,7 @@ bool SceneRenderer::init(std::string* error) {
     const std::string lit = litDefines(true, 1, false, 1, true);
     if (!variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit) ||
         !variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n") ||
-        !variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(true)) ||
+        !variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(true) + "#define FOG 1\n") ||
         !variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, skyDefines(true)) ||
         !variants_.get(shaders::kSunVertex, shaders::kSunFragment, skyDefines(true))) {
         *error = "a scene shader does not build (see the log)";
@@ -518,8 +518,14 @@ void SceneRenderer::reshadeShadowReceivers(const std::vector<ShadowReach>& reach
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
     glEnable(GL_SCISSOR_TEST);
-    const auto receives = [](const Item& item) { return !item.transparent && !item.castsShadow && item.surface == Surface::Solid; };
     for (const ShadowReach& reach : reaches) {
+        // Besides the ground, what the casters stand on or above (a pad, the garage's
+        // turntable), not the casters themselves: a truck's shadow on itself is not worth
+        // shading its pixels twice.
+        constexpr float kStandingClearance = 0.3f;
+        const auto receives = [&reach](const Item& item) {
+            return !item.transparent && item.surface == Surface::Solid && item.max.y <= reach.highestBottom + kStandingClearance;
+        };
         glScissor(reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0);
         setLit(*solid);
         drawRuns(receives, &frustum, &reach.world);
@@ -605,7 +611,8 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     GlProgram* const groundProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit + "#define GROUND\n");
     GlProgram* const skyProgram = variants_.get(shaders::kSkyVertex, shaders::kSkyFragment, skyDefines(toneMapped));
     GlProgram* const sunProgram = variants_.get(shaders::kSunVertex, shaders::kSunFragment, skyDefines(toneMapped));
-    GlProgram* const waterProgram = variants_.get(shaders::kWaterVertex, shaders::kWaterFragment, toneDefine(toneMapped));
+    GlProgram* const waterProgram = variants_.get(shaders::kWaterVertex, shaders::kWaterFragment,
+                                                  toneDefine(toneMapped) + (settings.fog ? "#define FOG 1\n" : "#define FOG 0\n"));
     const auto setLit = [&](GlProgram& program) {
         program.use();
         program.set("uViewProjection", viewProjection);

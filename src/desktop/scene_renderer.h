@@ -85,8 +85,8 @@ private:
     static bool castsShadowOf(const Item& item, bool sceneryShadows) {
         return item.castsShadow && !item.transparent && (sceneryShadows || !item.scenery);
     }
-    // Where only some casters' shadows can fall: what receives them (the ground, the solids that
-    // cast none) shaded again with the shadow map inside those rectangles.
+    // Where only some casters' shadows can fall: what receives them (the ground, the solids the
+    // casters stand on) shaded again with the shadow map inside those rectangles.
     void reshadeShadowReceivers(const std::vector<ShadowReach>& reaches, const std::string& shadowedLit, const Frustum& frustum,
                                 const std::function<void(GlProgram&)>& setLit);
     void makeSkyDome();

@@ -6,8 +6,9 @@
 // It also runs both sides of every branch, so what is fixed for a frame comes as #defines
 // (see ShaderVariants): SHADOW_TAPS (0, 1, 4 or 8; SHADOW_WIDE 1 spreads four of them over a
 // wider edge), DETAIL_LAYERS (1 or 2, the ground) and
-// TONE_MAP (1 when the picture goes straight to the screen) and LOCAL_LIGHTS (1 when lamps or
-// headlights are on: the loop and what it reads, the normal, cost by day too).
+// TONE_MAP (1 when the picture goes straight to the screen), LOCAL_LIGHTS (1 when lamps or
+// headlights are on: the loop and what it reads, the normal, cost by day too) and FOG (the
+// water's, 1 when the fog is on).
 #pragma once
 
 namespace th::desktop::shaders {
@@ -237,7 +238,7 @@ void main() {
 )";
 
 // Water: the sheet's own vertex stage (its quad is far larger than the fog's scale, so the fog
-// is worked out per pixel), ripples from two drifting samples of the detail texture, the sky
+// is worked out per pixel, when FOG is 1), ripples from two drifting samples of the detail texture, the sky
 // mirrored more at grazing angles, and the sun's glint.
 inline constexpr const char* kWaterVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -279,16 +280,17 @@ void main() {
     vec3 toEye = uCameraPosition - vWorld;
     float distance = length(toEye);
     vec3 v = toEye / distance;
-    float fresnel = 0.08 + 0.92 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    float facing = 1.0 - max(dot(n, v), 0.0), facing2 = facing * facing;
+    float fresnel = 0.08 + 0.92 * facing2 * facing2;
     vec3 r = reflect(-v, n);
     vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(r.y, 0.0, 1.0));
     vec3 deep = vColor.rgb * (uSkyTop * 0.5 + uSunColor * 0.35 * max(uSunDirection.y, 0.0));
     vec3 color = mix(deep, sky, fresnel) + uSunColor * pow(max(dot(r, uSunDirection), 0.0), 120.0) * 2.5;
     float fog = smoothstep(uFarDistance * 0.8, uFarDistance, distance);
-    if (uFogDensity > 0.0) {
-        float f = distance * uFogDensity;
-        fog = max(fog, 1.0 - exp(-f * f));
-    }
+#if FOG
+    float f = distance * uFogDensity;
+    fog = max(fog, 1.0 - exp(-f * f));
+#endif
     color = mix(color, uFogColor, fog);
 #if TONE_MAP
     color = vec3(1.0) - exp(-color * 1.6);

@@ -106,6 +106,7 @@ std::vector<ShadowReach> shadowReaches(const std::vector<WorldBox>& casters, Vec
         r.x1 = std::clamp(int(std::ceil((b.x1 + 1) * 0.5f * float(width))) + 1, 0, width);
         r.y1 = std::clamp(int(std::ceil((b.y1 + 1) * 0.5f * float(height))) + 1, 0, height);
         r.world = reach;
+        r.highestBottom = caster.min.y;
         if (r.x0 < r.x1 && r.y0 < r.y1) reaches.push_back(r);
     }
     // Merged until no two touch: one rectangle shades its pixels once, and each costs a draw.
@@ -116,6 +117,7 @@ std::vector<ShadowReach> shadowReaches(const std::vector<WorldBox>& casters, Vec
                 if (!touches(reaches[i], reaches[j])) continue;
                 ShadowReach& a = reaches[i];
                 const ShadowReach& b = reaches[j];
+                a.highestBottom = std::max(a.highestBottom, b.highestBottom);
                 a.x0 = std::min(a.x0, b.x0), a.y0 = std::min(a.y0, b.y0), a.x1 = std::max(a.x1, b.x1), a.y1 = std::max(a.y1, b.y1);
                 a.world = {{std::min(a.world.min.x, b.world.min.x), std::min(a.world.min.y, b.world.min.y),
                             std::min(a.world.min.z, b.world.min.z)},

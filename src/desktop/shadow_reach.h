@@ -22,6 +22,7 @@ struct WorldBox {
 struct ShadowReach {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, x0 and y0 inclusive, from the bottom left
     WorldBox world;                       // what the shadows inside may fall on
+    float highestBottom = 0;              // of its casters' boxes: what lies under it receives
 };
 
 // Where a shadow can land: the ground grid, if there is one, whose lowest point under a stretch

@@ -97,11 +97,12 @@ TEST(ShadowReachTest, BehindTheCameraNothingAndAroundItOnlyWhatIsInView) {
 TEST(ShadowReachTest, OverlappingRectanglesMergeAndDistantOnesStayApart) {
     const Mat4 vp = chaseView();
     const FlatGround ground;
-    const WorldBox wheel{{-1.2f, 0, 1.5f}, {-0.8f, 0.8f, 2.3f}}, coin{{20, 0.5f, 40}, {20.5f, 1.1f, 40.1f}};
+    const WorldBox wheel{{-1.2f, -0.2f, 1.5f}, {-0.8f, 0.6f, 2.3f}}, coin{{20, 0.5f, 40}, {20.5f, 1.1f, 40.1f}};
     const auto reaches = desktop::shadowReaches({kTruck, wheel, coin}, kToSun, ground.floor(), vp, kWidth, kHeight);
     ASSERT_EQ(reaches.size(), 2u);
     const auto& truck = reaches[0].world.max.z < 10 ? reaches[0] : reaches[1];
     EXPECT_LE(truck.world.min.x, wheel.min.x) << "the wheel's reach joined the truck's";
+    EXPECT_FLOAT_EQ(truck.highestBottom, 0.0f) << "the truck's and the wheel's boxes both stand on the ground";
     EXPECT_FALSE(holds(truck, pixelOf(vp, {20.25f, 0.8f, 40.05f})));
 }
 
