@@ -14,6 +14,7 @@
 #include "content/game_content.h"
 #include "content/level/headless_play.h"
 #include "content/menu/menu_autoplay.h"
+#include "engine/allocator_settings.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
@@ -124,6 +125,7 @@ int withStoreStatus(th::Runtime& runtime, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    th::keepFreedMemoryForReuse();
     // With a display (and no headless flag) the game opens its window; when the window
     // cannot open it plays headless as before.
     if (th::game::wantsWindow(argc, argv)) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -82,10 +83,14 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t ma
         ::close(fd);
         return std::nullopt;
     }
-    std::string bytes;
-    char buffer[64 * 1024];
+    // Read straight into the result, sized from fstat plus one byte (which shows the end, or a
+    // file that grew since), so a large file's bytes land once instead of being appended in
+    // pieces to a string that grows and copies them again.
+    std::string bytes(std::size_t(info.st_size) + 1, '\0');
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == bytes.size()) bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (why) *why = errnoText("cannot read " + path);
@@ -93,14 +98,15 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t ma
             return std::nullopt;
         }
         if (n == 0) break;
-        bytes.append(buffer, std::size_t(n));
+        used += std::size_t(n);
         // The file may have grown since fstat.
-        if (bytes.size() > maxBytes) {
+        if (used > maxBytes) {
             if (why) *why = path + " is larger than " + std::to_string(maxBytes) + " bytes";
             ::close(fd);
             return std::nullopt;
         }
     }
+    bytes.resize(used);
     ::close(fd);
     return bytes;
 }

@@ -65,7 +65,10 @@ void* allocate(std::size_t bytes, std::size_t alignment) {
         return block;
     }
     if (c.cursor == nullptr || c.cursor + blockBytes > c.end) {
-        p.slabs.push_back(std::make_unique<std::byte[]>(kSlabBytes));
+        // Not zeroed: a slab's pages are touched only as its blocks are handed out (a constructor
+        // writes each block), so the many size classes that a scene uses a few blocks of cost a
+        // page or two each instead of a whole slab of page faults.
+        p.slabs.push_back(std::make_unique_for_overwrite<std::byte[]>(kSlabBytes));
         c.cursor = p.slabs.back().get();
         c.end = c.cursor + kSlabBytes;
     }

@@ -1,6 +1,8 @@
 // Moving a damaged database file aside (see database_file.h).
 #include "engine/database_file.h"
 
+#include <sqlite3.h>
+
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -24,6 +26,11 @@ std::string timestamp() {
 }
 
 }  // namespace
+
+void prepareSqlite() {
+    // A no-op (SQLITE_MISUSE) when something in the process used SQLite first.
+    [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+}
 
 bool fileEntryPresent(const std::string& path) {
     std::error_code ec;

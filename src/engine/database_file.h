@@ -15,6 +15,12 @@ bool fileEntryPresent(const std::string& path);
 // checkpoint fails its checks at the next open and is moved aside; it held nothing).
 bool holdsNothing(const std::string& path);
 
+// Called before every open of a game database: the process-wide SQLite settings, made once,
+// before the library's first use. A page cache starts with no pages of its own instead of a bulk
+// of 20 (about 90 KB, each slot written at once): the game's files are a few pages each, and each
+// bulk cost a connection about 22 page faults.
+void prepareSqlite();
+
 // Renames path and its -wal, -shm and -journal files to path.broken-<time>[-n]; target receives
 // the new name. A journal file that cannot follow gives a warning line that starts with `owner`.
 bool moveDatabaseAside(const std::string& path, std::string_view owner, std::string& target, std::string& error);

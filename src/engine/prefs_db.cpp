@@ -118,6 +118,7 @@ PrefsDb::Outcome PrefsDb::fail(int code, std::string& reason) {
 
 PrefsDb::Outcome PrefsDb::connect(std::vector<PrefsEntry>& loaded, std::string& reason) {
     madeNewFile_ = holdsNothing(path_);
+    prepareSqlite();
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, reason);
     sqlite3_busy_timeout(db_, 2000);

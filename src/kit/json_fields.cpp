@@ -1,6 +1,7 @@
 // JSON member reading for the kit's data files.
 #include "kit/json_fields.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -37,11 +38,22 @@ std::optional<std::string> readTextFile(const std::string& path, std::string* er
         if (error) *error = "cannot read " + path;
         return std::nullopt;
     }
-    // Read in pieces up to one past the bound, so an endless or huge file costs no more than that.
-    std::string text;
-    char piece[64 * 1024];
-    while (text.size() <= outside::kMaxAssetFileBytes && in.read(piece, sizeof piece).gcount() > 0)
-        text.append(piece, std::size_t(in.gcount()));
+    // Read straight into the text, sized from the file's length (plus one byte, which shows the
+    // end or a file that grew), so the bytes land once: appending pieces to a growing string
+    // copied a large file several times over, each copy on fresh pages. Never more than one past
+    // the bound, so an endless or huge file costs no more than that.
+    constexpr std::size_t kLimit = outside::kMaxAssetFileBytes + 1;
+    const auto length = std::filesystem::file_size(path, ec);
+    std::string text(ec ? std::size_t(64 * 1024) : std::size_t(std::min<std::uintmax_t>(length + 1, kLimit)), '\0');
+    std::size_t used = 0;
+    while (used < kLimit) {
+        if (used == text.size()) text.resize(std::min(text.size() * 2, kLimit));
+        in.read(text.data() + used, std::streamsize(text.size() - used));
+        const auto got = std::size_t(in.gcount());
+        used += got;
+        if (got == 0 || !in) break;
+    }
+    text.resize(used);
     if (text.size() > outside::kMaxAssetFileBytes) {
         if (error) *error = path + " is larger than " + std::to_string(outside::kMaxAssetFileBytes) + " bytes";
         return std::nullopt;

@@ -102,7 +102,10 @@ std::string encodeGhost(const GhostRun& run) {
     return out;
 }
 
-std::optional<GhostRun> decodeGhost(std::string_view bytes, std::string* why) {
+namespace {
+
+// Every check of a ghost file; the frames are kept only when `keepFrames` is set.
+std::optional<GhostRun> readGhostBytes(std::string_view bytes, std::string* why, bool keepFrames) {
     if (bytes.size() < kHeaderBytes + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         refuse(why, "not a ghost file");
         return std::nullopt;
@@ -135,8 +138,10 @@ std::optional<GhostRun> decodeGhost(std::string_view bytes, std::string* why) {
         refuse(why, "its length does not match its frame count");
         return std::nullopt;
     }
-    run.frames.resize(frames);
-    for (GhostFrame& frame : run.frames) {
+    if (keepFrames) run.frames.resize(frames);
+    GhostFrame checked;  // where each frame is read when it is not kept
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        GhostFrame& frame = keepFrames ? run.frames[f] : checked;
         frame.position = {in.f32(), in.f32(), in.f32()};
         frame.rotation = {in.f32(), in.f32(), in.f32(), in.f32()};
         frame.wheels.resize(std::size_t(run.wheelCount));
@@ -149,6 +154,12 @@ std::optional<GhostRun> decodeGhost(std::string_view bytes, std::string* why) {
     }
     return run;
 }
+
+}  // namespace
+
+std::optional<GhostRun> decodeGhost(std::string_view bytes, std::string* why) { return readGhostBytes(bytes, why, true); }
+
+std::optional<GhostRun> checkGhost(std::string_view bytes, std::string* why) { return readGhostBytes(bytes, why, false); }
 
 GhostFrame GhostRun::poseAt(double seconds) const {
     GhostFrame pose;

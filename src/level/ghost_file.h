@@ -89,6 +89,9 @@ std::string encodeGhost(const GhostRun& run);
 // The run in `bytes`, or nothing with `why` set: a short, foreign, damaged (checksum), wrong
 // version or out-of-bounds file is refused whole.
 std::optional<GhostRun> decodeGhost(std::string_view bytes, std::string* why);
+// The same checks, and the run without its frames (for a comparison of run times, which need
+// not build the frames of the stored run).
+std::optional<GhostRun> checkGhost(std::string_view bytes, std::string* why);
 
 std::uint32_t crc32(std::string_view bytes);
 

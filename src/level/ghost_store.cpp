@@ -95,14 +95,17 @@ void minutesAndSeconds(std::uint32_t millis, float& minutes, float& seconds) {
     seconds = float(whole % 60);
 }
 
-std::optional<GhostRun> readGhost(const std::string& path, int level, int truck, std::string* why) {
+enum class Frames { Kept, Checked };
+
+std::optional<GhostRun> readGhost(const std::string& path, int level, int truck, std::string* why,
+                                  Frames frames = Frames::Kept) {
     std::string reason;
     const std::optional<std::string> bytes = readSmallFile(path, kGhostMaxBytes, &reason);
     if (!bytes) {
         if (why) *why = reason;
         return std::nullopt;
     }
-    std::optional<GhostRun> run = decodeGhost(*bytes, &reason);
+    std::optional<GhostRun> run = frames == Frames::Kept ? decodeGhost(*bytes, &reason) : checkGhost(*bytes, &reason);
     if (run && (run->level != level || run->truck != truck)) {
         reason = "it holds level " + std::to_string(run->level) + " truck " + std::to_string(run->truck);
         run.reset();
@@ -124,7 +127,8 @@ void GhostStore::saveIfBetter(GhostRun run) {
     const std::string path = pathFor(run.level, run.truck);
     enqueue([path, run = std::move(run)] {
         std::string why;
-        if (const std::optional<GhostRun> stored = readGhost(path, run.level, run.truck, &why)) {
+        // The stored run is checked whole (a damaged one is replaced), but only its time is needed.
+        if (const std::optional<GhostRun> stored = readGhost(path, run.level, run.truck, &why, Frames::Checked)) {
             float storedMinutes, storedSeconds, minutes, seconds;
             minutesAndSeconds(stored->runMillis, storedMinutes, storedSeconds);
             minutesAndSeconds(run.runMillis, minutes, seconds);

@@ -122,6 +122,7 @@ AnalyticsQueueFile::Outcome AnalyticsQueueFile::fail(int code, std::string& why)
 
 AnalyticsQueueFile::Outcome AnalyticsQueueFile::connect(std::string& why) {
     const bool madeNewFile = holdsNothing(path_);
+    prepareSqlite();
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, why);
     sqlite3_busy_timeout(db_, 2000);

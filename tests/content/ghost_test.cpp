@@ -57,16 +57,24 @@ TEST(GhostTest, AFinishedRunKeepsItsGhostAndOnlyAFasterRunReplacesIt) {
     // The recording follows the truck: from the spawn point to the finish, hundreds of metres.
     EXPECT_GT((recorded->frames.back().position - recorded->frames.front().position).length(), 100.0f);
 
-    // A stored ghost is replaced only by a run with fewer whole minutes, or seconds.
-    struct Case { const char* name; std::uint32_t storedMillis; bool replaced; };
+    // A stored ghost is replaced only by a run with fewer whole minutes, or seconds, or when the
+    // stored one is damaged.
+    struct Case { const char* name; std::uint32_t storedMillis; bool damaged; bool replaced; };
     const std::uint32_t runWhole = recorded->runMillis / 1000 * 1000;
     const Case cases[] = {
-        {"faster ghost stays", 10'000, false},
-        {"same whole seconds stays", runWhole + 999, false},
-        {"slower ghost is replaced", 600'000, true},
+        {"faster ghost stays", 10'000, false, false},
+        {"same whole seconds stays", runWhole + 999, false, false},
+        {"slower ghost is replaced", 600'000, false, true},
+        {"damaged faster ghost is replaced", 10'000, true, true},
     };
     for (const Case& c : cases) {
         ghosts(fx).save(shortGhost(1, 0, c.storedMillis));
+        if (c.damaged) {
+            ghosts(fx).flush();
+            std::string bytes = readFile(ghosts(fx).pathFor(1, 0));
+            bytes[bytes.size() / 2] ^= 0x10;
+            std::ofstream(ghosts(fx).pathFor(1, 0), std::ios::binary | std::ios::trunc) << bytes;
+        }
         ASSERT_TRUE(content::playStoredLevel(fx.rt()).finished) << c.name;
         const std::optional<GhostRun> after = ghosts(fx).readNow(1, 0, &why);
         ASSERT_TRUE(after) << c.name << ": " << why;
@@ -92,6 +100,11 @@ TEST(GhostTest, TheChecksumIsTheStandardCrc32) {
 TEST(GhostTest, DamagedOrForeignFilesAreRefusedWhole) {
     const std::string good = encodeGhost(shortGhost(1, 0, 46'000, 20));
     ASSERT_TRUE(decodeGhost(good, nullptr));
+    // The check a faster run's save makes of the stored ghost: its time, without its frames.
+    const std::optional<GhostRun> checked = checkGhost(good, nullptr);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(checked->runMillis, 46'000u);
+    EXPECT_TRUE(checked->frames.empty());
     std::string flipped = good;
     flipped[100] ^= 0x10;
     // Another version with a checksum that fits it: refused for the version alone.
@@ -108,9 +121,11 @@ TEST(GhostTest, DamagedOrForeignFilesAreRefusedWhole) {
         {"empty", "", "not a ghost file"},
     };
     for (const Case& c : cases) {
-        std::string why;
+        std::string why, checkWhy;
         EXPECT_FALSE(decodeGhost(c.bytes, &why)) << c.name;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+        EXPECT_FALSE(checkGhost(c.bytes, &checkWhy)) << c.name;
+        EXPECT_EQ(checkWhy, why) << c.name;
     }
 
     // In the game: one warning line, and the level plays on without a ghost.
