@@ -88,7 +88,9 @@ std::vector<std::uint8_t> detailTexels(int size) {
             t[0] = byte(grain);
             t[1] = byte(rock * 0.85f);
             t[2] = byte(patches);
-            t[3] = byte(spread(cloud, 1.8f));
+            // The cloud cover as the sky shows it: thin noise cut off, thick noise solid.
+            const float cover = std::clamp((spread(cloud, 1.8f) - 0.42f) / (0.8f - 0.42f), 0.0f, 1.0f);
+            t[3] = byte(cover * cover * (3 - 2 * cover));
         }
     return texels;
 }

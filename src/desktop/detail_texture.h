@@ -10,8 +10,9 @@
 namespace th::desktop {
 
 // The texels of a size x size RGBA texture that tiles in both directions: r is fine grain (grass
-// and soil), g coarser cracks and pebbles (rock, dirt), b wide soft patches, a billowy cover
-// (clouds). Each channel spans about 0..255 around a middle of 128. Deterministic.
+// and soil), g coarser cracks and pebbles (rock, dirt), b wide soft patches, each spanning about
+// 0..255 around a middle of 128; a the clouds' cover, 0 for clear sky to 255 for a solid cloud,
+// already cut as the sky shows it, so a sky pixel only reads it. Deterministic.
 std::vector<std::uint8_t> detailTexels(int size);
 
 // Uploads detailTexels as a repeating, mipmapped texture; 0 when GL fails.

@@ -238,8 +238,8 @@ void main() {
 )";
 
 // Water: the sheet's own vertex stage (its quad is far larger than the fog's scale, so the fog
-// is worked out per pixel, when FOG is 1), ripples from two drifting samples of the detail texture, the sky
-// mirrored more at grazing angles, and the sun's glint.
+// is worked out per pixel, when FOG is 1), ripples from two drifting samples of the detail
+// texture, the sky mirrored more at grazing angles, and the sun's glint.
 inline constexpr const char* kWaterVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iModel0;
@@ -317,7 +317,7 @@ void main() {}
 // pixels nothing covers are shaded. The gradient, the sun's wide glow, the clouds' colour and
 // where they sit on their layer come per vertex (the dome is fine enough for the layer's
 // curve), tone-mapped there when the frame goes straight to the screen; a pixel reads the
-// cloud cover once and mixes. The sun's disc is a small quad of its own drawn over the dome,
+// cloud cover once and adds the clouds by it. The sun's disc is a small quad of its own drawn over the dome,
 // so the dome's pixels do not test the direction to the sun.
 inline constexpr const char* kSkyCommon = R"(
 uniform vec3 uSunDirection;
@@ -345,17 +345,16 @@ uniform vec3 uGroundColor;               // below the horizon (seen past the cli
 uniform vec3 uCloudLit;
 uniform vec3 uCloudShade;
 out vec3 vSky;
-out vec3 vCloud;       // the clouds' colour
+out vec3 vCloud;       // what a full cover adds to the sky: the clouds' colour less the sky's,
+                       // thinned into the haze at the horizon, none below it
 out vec2 vCloudUv;     // on the cloud texture
-out float vCloudFade;  // clouds thin into the haze at the horizon; none below it
 void main() {
     float up = aPosition.y;
     vec3 sky = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.55)) : mix(uSkyHorizon, uGroundColor, min(-up * 4.0, 1.0));
     float toSun = max(dot(aPosition, uSunDirection), 0.0);
     vSky = toneMapped(sky + uSunColor * (pow(toSun, 10.0) * 0.3 + pow(toSun, 3.0) * 0.08));
     vCloudUv = cloudUv(aPosition);
-    vCloudFade = smoothstep(0.0, 0.25, up) * 0.9;
-    vCloud = toneMapped(mix(uCloudShade, uCloudLit, 0.55 + 0.45 * toSun));
+    vCloud = (toneMapped(mix(uCloudShade, uCloudLit, 0.55 + 0.45 * toSun)) - vSky) * smoothstep(0.0, 0.25, up) * 0.9;
     vec4 p = uViewRotationProjection * vec4(aPosition, 1.0);
     gl_Position = p.xyww;  // on the far plane
 }
@@ -365,13 +364,9 @@ inline constexpr const char* kSkyFragment = R"(
 in vec3 vSky;
 in vec3 vCloud;
 in vec2 vCloudUv;
-in float vCloudFade;
 uniform sampler2D uClouds;  // its alpha channel: cloud cover
 out vec4 fragColor;
-void main() {
-    float cover = smoothstep(0.42, 0.8, texture(uClouds, vCloudUv).a) * vCloudFade;
-    fragColor = vec4(mix(vSky, vCloud, cover), 1.0);
-}
+void main() { fragColor = vec4(vSky + vCloud * texture(uClouds, vCloudUv).a, 1.0); }
 )";
 
 // The sun's disc: a quad facing the camera around the sun's direction, at the far plane,
@@ -397,7 +392,7 @@ out vec4 fragColor;
 void main() {
     vec3 direction = normalize(vDirection);
     float disc = smoothstep(0.9993, 0.9997, dot(direction, uSunDirection));
-    float cover = smoothstep(0.42, 0.8, texture(uClouds, cloudUv(direction)).a) * smoothstep(0.0, 0.25, direction.y) * 0.9;
+    float cover = texture(uClouds, cloudUv(direction)).a * smoothstep(0.0, 0.25, direction.y) * 0.9;
     fragColor = vec4(toneMapped(uSunColor * 6.0), disc * (1.0 - cover));
 }
 )";
