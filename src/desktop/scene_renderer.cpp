@@ -512,6 +512,8 @@ void SceneRenderer::reshadeShadowReceivers(const std::vector<ShadowReach>& reach
     GlProgram* const ground = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, shadowedLit + "#define GROUND\n");
     GlProgram* const solid = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, shadowedLit);
     if (!ground || !solid) return;
+    setLit(*solid);
+    setLit(*ground);
     // Over what is already drawn: pulled a little towards the eye so a surface wins against its
     // own depth, and writing none.
     glDepthMask(GL_FALSE);
@@ -527,9 +529,9 @@ void SceneRenderer::reshadeShadowReceivers(const std::vector<ShadowReach>& reach
             return !item.transparent && item.surface == Surface::Solid && item.max.y <= reach.highestBottom + kStandingClearance;
         };
         glScissor(reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0);
-        setLit(*solid);
+        solid->use();
         drawRuns(receives, &frustum, &reach.world);
-        setLit(*ground);
+        ground->use();
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         drawRuns([](const Item& item) { return !item.transparent && item.surface == Surface::Ground; }, &frustum, &reach.world);
@@ -581,12 +583,8 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
         {eye, forward, fov, aspect, std::min(quality.shadowDistance, farDistance), toSun, quality.shadowMapSize});
     const Mat4& lightViewProjection = shadowPlacement_.lightViewProjection();
     const bool shadows = daylight > 0.2f;
-    // Without the scenery's shadows only the rest casts one (see QualityPreset): everything is
-    // drawn without reading the shadow map, then what receives those shadows is shaded again
-    // with it, only where they can fall.
-    const bool sceneryShadows = quality.sceneryShadows;
     shadowSize_ = quality.shadowMapSize;
-    if (shadows) shadowPass(placementMoved, sceneryShadows);
+    if (shadows) shadowPass(placementMoved, quality.sceneryShadows);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
@@ -602,9 +600,12 @@ void SceneRenderer::draw(Runtime& runtime, const RenderSettings& settings, GLuin
     glBindTexture(GL_TEXTURE_2D, detailTexture_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? keptShadow_.shownTexture() : 0);
-    const std::string lit = litDefines(toneMapped, shadows && sceneryShadows ? quality.shadowTaps : 0, quality.wideShadowEdge,
+    // Without the scenery's shadows only the rest casts one (see QualityPreset): everything is
+    // drawn without reading the shadow map, then what receives those shadows is shaded again
+    // with it, only where they can fall.
+    const bool reshade = shadows && !quality.sceneryShadows;
+    const std::string lit = litDefines(toneMapped, shadows && !reshade ? quality.shadowTaps : 0, quality.wideShadowEdge,
                                        quality.groundDetail, !lights_.empty());
-    const bool reshade = shadows && !sceneryShadows;
     const std::string shadowedLit =
         reshade ? litDefines(toneMapped, quality.shadowTaps, quality.wideShadowEdge, quality.groundDetail, !lights_.empty()) : "";
     GlProgram* const meshProgram = variants_.get(shaders::kMeshVertex, shaders::kMeshFragment, lit);
