@@ -97,6 +97,7 @@ struct BulletWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     WheelRayIndex wheelRays{world};
     std::shared_ptr<const Terrain> terrain;  // owns the height data the heightfield reads
+    const TerrainHeightfield* ground = nullptr;  // its shape, among staticShapes
     std::vector<std::unique_ptr<btCollisionShape>> staticShapes;
     std::vector<std::unique_ptr<btRigidBody>> staticBodies;
     std::vector<std::unique_ptr<Entry>> entries;  // in registration order, for a repeatable step
@@ -121,7 +122,7 @@ BulletWorld::BulletWorld(std::shared_ptr<const Terrain> terrain) : impl_(std::ma
         auto shape = std::make_unique<TerrainHeightfield>(t->samples(), t->samples(), t->heights().data(),
                                                           t->minHeight(), t->maxHeight());
         shape->setLocalScaling(btVector3(t->spacing(), 1, t->spacing()));
-        shape->buildAccelerator();
+        impl_->ground = shape.get();
         // The shape is centred on the middle of its height range.
         btTransform at;
         at.setIdentity();
@@ -150,7 +151,11 @@ BulletWorld* BulletWorld::of(Runtime& runtime) {
 const Terrain* BulletWorld::terrain() const { return impl_->terrain.get(); }
 std::int64_t BulletWorld::stepCount() const { return impl_->steps; }
 std::size_t BulletWorld::bodyCount() const { return impl_->entries.size(); }
-btDiscreteDynamicsWorld& BulletWorld::dynamics() { return impl_->world; }
+btDiscreteDynamicsWorld& BulletWorld::dynamics() {
+    // Whoever takes the world may cast rays with it.
+    if (impl_->ground) impl_->ground->prepareLibraryRays();
+    return impl_->world;
+}
 
 void BulletWorld::addStaticBox(Vec3 center, Vec3 halfExtents, Quat rotation, float friction) {
     impl_->addStatic(std::make_unique<btBoxShape>(toBt(halfExtents)), toBt(center, rotation), friction);
@@ -158,6 +163,7 @@ void BulletWorld::addStaticBox(Vec3 center, Vec3 halfExtents, Quat rotation, flo
 
 std::optional<RayHit> BulletWorld::raycast(Vec3 from, Vec3 to) const {
     btCollisionWorld::ClosestRayResultCallback callback(toBt(from), toBt(to));
+    if (impl_->ground) impl_->ground->prepareLibraryRays();
     impl_->world.rayTest(toBt(from), toBt(to), callback);
     if (!callback.hasHit()) return std::nullopt;
     return RayHit{fromBt(callback.m_hitPointWorld), fromBt(callback.m_hitNormalWorld.normalized()),

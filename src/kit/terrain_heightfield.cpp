@@ -135,6 +135,7 @@ void TerrainHeightfield::rayTest(const btCollisionObject& body, const btTransfor
     const bool oneCell = cellIndex(begin.x(), x) && cellIndex(begin.z(), z) && cellIndex(end.x(), endX) &&
                          cellIndex(end.z(), endZ) && x == endX && z == endZ;
     if (!simpleLayout || !accelerated || !oneCell) {
+        prepareLibraryRays();
         btTransform fromAt, toAt;
         fromAt.setIdentity();
         fromAt.setOrigin(from);

@@ -47,6 +47,16 @@ public:
     void rayTest(const btCollisionObject& body, const btTransform& toLocal, const btVector3& from,
                  const btVector3& to, btCollisionWorld::RayResultCallback& callback) const;
 
+    // Bullet's own ray walk over the grid (btHeightfieldTerrainShape::performRaycast, which a
+    // world ray test takes) reads the chunk bounds of the library's accelerator. Wheel rays never
+    // take it, so the bounds (2 M instructions for the level's ground) are worked out before the
+    // first ray that may, not when the shape is made.
+    void prepareLibraryRays() const {
+        if (acceleratorBuilt_) return;
+        const_cast<TerrainHeightfield*>(this)->buildAccelerator();  // made non-const; stepped on one thread
+        acceleratorBuilt_ = true;
+    }
+
     // Bullet's walk, for comparison.
     void bulletProcessAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                    const btVector3& aabbMax) const {
@@ -76,6 +86,7 @@ private:
     // Filled as walks reach the blocks: the shape is stepped on one thread only.
     mutable std::vector<HeightBounds> blocks_;  // row by row, blocksX_ a row
     mutable int blocksX_ = 0;
+    mutable bool acceleratorBuilt_ = false;
 };
 
 }  // namespace th
