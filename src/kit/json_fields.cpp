@@ -75,11 +75,12 @@ void JsonFields::fail(const std::string& where, const std::string& what) {
     ok_ = false;
 }
 
-bool JsonFields::has(const char* key) const { return object_.is_object() && object_.contains(key); }
+bool JsonFields::has(const char* key) const { return member(key) != nullptr; }
 
 const nlohmann::json* JsonFields::member(const char* key) const {
-    if (!has(key)) return nullptr;
-    return &object_.at(key);
+    if (!object_.is_object()) return nullptr;
+    const auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
 }
 
 float JsonFields::number(const char* key, float fallback, float min, float max) {
@@ -146,16 +147,18 @@ std::vector<float> JsonFields::numbers(const char* key, float min, float max, bo
         fail(at(key), "expected a non-empty array of numbers");
         return out;
     }
+    out.reserve(v->size());
     for (std::size_t i = 0; i < v->size(); ++i) {
         const auto& e = (*v)[i];
-        const std::string where = at(key) + "[" + std::to_string(i) + "]";
+        // The element's place is spelled out only for an error: the data files hold thousands.
+        auto where = [&] { return at(key) + "[" + std::to_string(i) + "]"; };
         if (!e.is_number()) {
-            fail(where, "expected a number");
+            fail(where(), "expected a number");
             return {};
         }
         const double d = e.get<double>();
         if (!(d >= min && d <= max)) {
-            fail(where, "must be from " + formatFloat(min) + " to " + formatFloat(max) + ", got " + e.dump());
+            fail(where(), "must be from " + formatFloat(min) + " to " + formatFloat(max) + ", got " + e.dump());
             return {};
         }
         out.push_back(float(d));
