@@ -14,8 +14,9 @@ AssetWarmUp::AssetWarmUp() {
     if (const std::string assets = gameAssetsDir(); kit::assetsDir() != assets) kit::setAssetsDir(assets);
     thread_ = std::thread([] {
         levelLayout();  // reads the terrain first: the layout is checked against the ground
-        look::truckShapes();
+        // In the order the level scene asks for them.
         level::sceneryVariants();
+        look::truckShapes();
     });
 }
 
