@@ -24,9 +24,7 @@ std::string rfc5322Date() {
 }  // namespace
 
 SmtpMailSender::SmtpMailSender(SmtpSettings settings, MainThreadQueue& mainThread)
-    : settings_(std::move(settings)), mainThread_(mainThread) {
-    worker_ = std::thread([this] { run(); });
-}
+    : settings_(std::move(settings)), mainThread_(mainThread) {}
 
 SmtpMailSender::~SmtpMailSender() {
     {
@@ -36,7 +34,7 @@ SmtpMailSender::~SmtpMailSender() {
     }
     aborting_ = true;
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 void SmtpMailSender::send(MailMessage message, Done done) {
@@ -44,6 +42,8 @@ void SmtpMailSender::send(MailMessage message, Done done) {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         jobs_.push_back({std::move(message), std::move(done)});
+        // Most runs never send a mail: the worker starts with the first one.
+        if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
 }

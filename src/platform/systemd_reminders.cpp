@@ -88,9 +88,7 @@ std::string utcCalendar(long long unixSeconds) {
 
 }  // namespace
 
-SystemdReminders::SystemdReminders(SystemdReminderSettings settings) : settings_(std::move(settings)) {
-    worker_ = std::thread([this] { run(); });
-}
+SystemdReminders::SystemdReminders(SystemdReminderSettings settings) : settings_(std::move(settings)) {}
 
 SystemdReminders::~SystemdReminders() {
     {
@@ -98,7 +96,7 @@ SystemdReminders::~SystemdReminders() {
         beginQuit();
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 std::string SystemdReminders::defaultUnitDir() {
@@ -113,6 +111,9 @@ void SystemdReminders::schedule(const LocalReminder& reminder) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back({reminder, due});
+        // Only a first start or a changed schedule hands reminders over: the worker starts with
+        // the first one.
+        if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
 }
