@@ -97,6 +97,45 @@ TerrainHeightfield::HeightBounds TerrainHeightfield::blockBounds(int bx, int bz)
     return bounds;
 }
 
+void TerrainHeightfield::buildChunkBounds() {
+    constexpr int kChunk = 16;  // the library's default chunk size
+    if (m_heightDataType != PHY_FLOAT) {
+        buildAccelerator(kChunk);
+        return;
+    }
+    m_vboundsChunkSize = kChunk;
+    const int width = m_heightStickWidth, length = m_heightStickLength;
+    const int chunksX = width / kChunk + (width % kChunk > 0 ? 1 : 0);
+    const int chunksZ = length / kChunk + (length % kChunk > 0 ? 1 : 0);
+    if (m_vboundsGridWidth != chunksX || m_vboundsGridLength != chunksZ) {
+        clearAccelerator();
+        m_vboundsGridWidth = chunksX;
+        m_vboundsGridLength = chunksZ;
+    }
+    if (chunksX == 0 || chunksZ == 0) return;
+    m_vboundsGrid.resize(chunksX * chunksZ);
+    const float* heights = m_heightfieldDataFloat;
+    for (int cz = 0; cz < chunksZ; ++cz) {
+        const int z0 = cz * kChunk;
+        for (int cx = 0; cx < chunksX; ++cx) {
+            const int x0 = cx * kChunk;
+            Range r;
+            r.min = heights[z0 * width + x0];
+            r.max = r.min;
+            // One more sample each way, shared with the next chunk, as in the library.
+            for (int z = z0; z < std::min(z0 + kChunk + 1, length); ++z)
+                for (int x = x0; x < std::min(x0 + kChunk + 1, width); ++x) {
+                    const btScalar height = heights[z * width + x];
+                    if (height < r.min)
+                        r.min = height;
+                    else if (height > r.max)
+                        r.max = height;
+                }
+            m_vboundsGrid[cx + cz * chunksX] = r;
+        }
+    }
+}
+
 bool TerrainHeightfield::mayReach(int startX, int endX, int startJ, int endJ, btScalar low, btScalar high) const {
     if (!(m_localScaling.getY() > 0)) return true;
     if (blocks_.empty()) {

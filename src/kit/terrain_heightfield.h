@@ -53,7 +53,7 @@ public:
     // first ray that may, not when the shape is made.
     void prepareLibraryRays() const {
         if (acceleratorBuilt_) return;
-        const_cast<TerrainHeightfield*>(this)->buildAccelerator();  // made non-const; stepped on one thread
+        const_cast<TerrainHeightfield*>(this)->buildChunkBounds();  // made non-const; stepped on one thread
         acceleratorBuilt_ = true;
     }
 
@@ -83,6 +83,10 @@ private:
         float low, high;  // raw heights; low above high: not worked out yet
     };
     HeightBounds blockBounds(int bx, int bz) const;
+    // btHeightfieldTerrainShape::buildAccelerator for the simple layout: the same chunks and the
+    // same comparisons in the same order, the heights read in place instead of through a call
+    // and a switch per sample (a fifth of the cost).
+    void buildChunkBounds();
     // Filled as walks reach the blocks: the shape is stepped on one thread only.
     mutable std::vector<HeightBounds> blocks_;  // row by row, blocksX_ a row
     mutable int blocksX_ = 0;

@@ -146,18 +146,22 @@ struct RayRecorder : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// Ours works out the chunk bounds of the library's ray accelerator itself, when a ray first needs
+// them; the library's shape beside it has them from buildAccelerator.
 TEST(TerrainHeightfieldTest, CastsRaysExactlyAsBulletDoes) {
     useGameAssets();
     const auto terrain = sharedTerrain();
-    const auto groundShape = gameGroundShape(*terrain);
+    const auto groundShape = gameGroundShape(*terrain), libraryShape = gameGroundShape(*terrain);
     TerrainHeightfield& shape = *groundShape;
-    shape.buildAccelerator();
-    btCollisionObject ground;
+    libraryShape->buildAccelerator();
+    btCollisionObject ground, libraryGround;
     ground.setCollisionShape(&shape);
+    libraryGround.setCollisionShape(libraryShape.get());
     btTransform at;
     at.setIdentity();
     at.setOrigin(btVector3(0, 0.5f * (terrain->minHeight() + terrain->maxHeight()), 0));
     ground.setWorldTransform(at);
+    libraryGround.setWorldTransform(at);
     const float half = terrain->halfExtent();
 
     UnitRandom unit{4242u};
@@ -204,9 +208,10 @@ TEST(TerrainHeightfieldTest, CastsRaysExactlyAsBulletDoes) {
         fromAt.setOrigin(ray.from);
         toAt.setIdentity();
         toAt.setOrigin(ray.to);
-        btCollisionWorld::rayTestSingle(fromAt, toAt, &ground, &shape, ground.getWorldTransform(), bullets);
+        btCollisionWorld::rayTestSingle(fromAt, toAt, &libraryGround, libraryShape.get(), at, bullets);
         ASSERT_EQ(ours.seen, bullets.seen) << "ray " << ray.from.x() << "," << ray.from.y() << "," << ray.from.z();
-        ASSERT_EQ(ours.m_collisionObject, bullets.m_collisionObject);
+        ASSERT_EQ(ours.m_collisionObject == &ground, bullets.m_collisionObject == &libraryGround);
+        ASSERT_EQ(ours.hasHit(), bullets.hasHit());
         hits += ours.hasHit() ? 1 : 0;
     }
     EXPECT_GT(hits, rays.size() / 2);  // most rays really met the ground
