@@ -47,6 +47,8 @@ void WheelRayIndex::rebuild() {
             fixed_.push_back(box);
         }
     }
+    movingInGrid_ = moving_.size() > kMovingWithoutGrid;
+    if (!movingInGrid_) return;
     cells_.reset(moving_.size() * 2);
     // From the last box to the first: a cell gives its boxes back in ascending order, which
     // leaves a ray's candidates nearly sorted.
@@ -95,6 +97,12 @@ void WheelRayIndex::rayTest(std::int64_t step, const btVector3& from, const btVe
     rayMin.setMin(to);
     rayMax.setMax(to);
 
+    if (!movingInGrid_) {
+        // Every moving body in order: a box the grid would not have named fails the box test.
+        for (const Box& box : moving_) test(box, rayMin, rayMax, callback);
+        for (const Box& box : fixed_) test(box, rayMin, rayMax, callback);
+        return;
+    }
     candidates_.clear();
     const int x0 = cellOf(rayMin.x()), x1 = cellOf(rayMax.x());
     const int z0 = cellOf(rayMin.z()), z1 = cellOf(rayMax.z());

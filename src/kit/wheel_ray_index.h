@@ -1,7 +1,8 @@
 // What the raycast vehicles' wheel rays are cast against, without each ray walking the whole
 // broadphase tree: the world's fixed bodies (the ground, scenery boxes) are tested directly, and
-// its moving bodies are found through a grid of their boxes, made at the first ray of each step
-// (every ray of a step is cast after the step has moved the bodies). The fixed bodies' boxes
+// so are its moving bodies while there are few; more are found through a grid of their boxes,
+// made at the first ray of each step (every ray of a step is cast after the step has moved the
+// bodies). The fixed bodies' boxes
 // (and the ground's inverse transform) are kept from step to step while the same fixed bodies
 // are in the world. Rays at the ground are cast by its shape (TerrainHeightfield::rayTest), which
 // gives the same hits with less work. The same bodies are tested as by btCollisionWorld::rayTest,
@@ -29,6 +30,9 @@ public:
                  btCollisionWorld::RayResultCallback& callback);
 
     static constexpr btScalar kCellSize = 16;
+    // Up to this many moving bodies, a ray tests each of them (their box test is a few compares)
+    // instead of asking the grid, which is not made then.
+    static constexpr std::size_t kMovingWithoutGrid = 16;
 
 private:
     struct Box {
@@ -46,6 +50,7 @@ private:
     std::int64_t builtFor_ = -1;
     std::vector<Box> fixed_;
     std::vector<Box> moving_;
+    bool movingInGrid_ = false;                                   // cells_ and large_ hold moving_
     CellLists cells_;                                             // moving boxes by cell
     std::vector<std::uint32_t> large_;                            // moving boxes outside the grid
     std::vector<std::uint32_t> candidates_;
