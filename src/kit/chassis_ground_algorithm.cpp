@@ -71,13 +71,13 @@ bool ChassisGroundAlgorithm::changesNothing(const btCollisionObjectWrapper& comp
     const btTransform toGround = groundWrap.getWorldTransform().inverse();
     const btScalar extraMargin = ground.getMargin() + result.m_closestPointDistanceThreshold;
     const btVector3 extra(extraMargin, extraMargin, extraMargin);
-    // One scratch list: a step runs on one thread, and a list kept from step to step does not
-    // allocate.
-    thread_local btManifoldArray manifolds;
     for (int i = 0; i < children; i++) {
         btCollisionAlgorithm* child = m_childCollisionAlgorithms[i];
         if (!child || typeid(*child) != typeid(btConvexConcaveCollisionAlgorithm)) return false;
-        manifolds.resize(0);
+        // A convex-concave algorithm keeps one manifold: a list on the stack holds it.
+        btPersistentManifold* held[4];
+        btManifoldArray manifolds;
+        manifolds.initializeFromBuffer(held, 0, 4);
         child->getAllContactManifolds(manifolds);
         for (int m = 0; m < manifolds.size(); m++)
             if (manifolds[m]->getNumContacts()) return false;

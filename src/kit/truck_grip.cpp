@@ -7,13 +7,19 @@
 // of every figure. Here the per-wheel values live on the stack, the arithmetic is inline, the
 // chassis's transform and mass are read once, and on still ground (the fixed body every
 // wheel ray reports) the ground's share, all zeros, is left out. Not kept: the Jacobian's
-// relative velocity in resolveSingleBilateral (worked out, then overwritten) and the four
-// arrays (scratch the library never reads back). On any other ground the library's step runs.
+// relative velocity in resolveSingleBilateral (worked out, then overwritten), the four arrays
+// (scratch the library never reads back) and the side impulse handed to the still ground (a
+// body with no mass ignores it). On any other ground the library's step runs.
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <array>
+#include <cmath>
 
 #include "kit/truck_vehicle.h"
+
+// The library's scale of every side impulse (1 unless a program changes it); a global of
+// btRaycastVehicle.cpp that no header declares.
+extern btScalar sideFrictionStiffness2;
 
 namespace th {
 namespace {
@@ -26,9 +32,12 @@ namespace {
 bool isStill(const btRigidBody& body) {
     const btVector3 zero(0, 0, 0);
     const btMatrix3x3& inertia = body.getInvInertiaTensorWorld();
+    const btVector3& at = body.getCenterOfMassPosition();
+    // At a finite place, too: a zero times an infinite distance would not be zero.
     return body.getInvMass() == btScalar(0.) && body.getInvInertiaDiagLocal() == zero && inertia[0] == zero &&
            inertia[1] == zero && inertia[2] == zero && body.getLinearVelocity() == zero &&
-           body.getAngularVelocity() == zero;
+           body.getAngularVelocity() == zero && std::isfinite(at.x()) && std::isfinite(at.y()) &&
+           std::isfinite(at.z());
 }
 
 // The chassis as the friction step reads it before it applies anything; its transform and
@@ -172,8 +181,8 @@ void TruckVehicle::updateFriction(btScalar timeStep) {
         const btVector3& contact = wheel.m_raycastInfo.m_contactPointWS;
         const btVector3 rel_pos1 = contact - frame.centre;
         const btVector3 vel = chassis.getVelocityInLocalPoint(rel_pos1);
-        // The library then scales it by sideFrictionStiffness2, a global it sets to 1.
         grip.sideImpulse = bilateralImpulse(frame, rel_pos1, vel, grip.axle);
+        grip.sideImpulse *= sideFrictionStiffness2;
 
         btScalar rollingFriction = 0.f;
         if (wheel.m_engineForce != 0.f) {
@@ -200,8 +209,7 @@ void TruckVehicle::updateFriction(btScalar timeStep) {
     }
 
     // The impulses, in the library's order: a wheel's rolling impulse, then its side impulse,
-    // brought nearer the chassis's centre by the roll influence. (The library hands the ground
-    // the opposite side impulse too, which a still body ignores.)
+    // brought nearer the chassis's centre by the roll influence.
     for (int i = 0; i < numWheel; i++) {
         btWheelInfo& wheel = m_wheelInfo[i];
         WheelGrip& grip = grips[i];
