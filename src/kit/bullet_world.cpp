@@ -12,6 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/scene_object.h"
 #include "kit/bullet_convert.h"
+#include "kit/chassis_ground_algorithm.h"
 #include "kit/terrain.h"
 #include "kit/terrain_heightfield.h"
 #include "kit/truck_vehicle.h"
@@ -117,6 +118,7 @@ struct BulletWorld::Impl {
 BulletWorld::BulletWorld(std::shared_ptr<const Terrain> terrain) : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
     impl_->world.setForceUpdateAllAabbs(false);
+    ChassisGroundAlgorithm::registerWith(impl_->dispatcher);
     impl_->terrain = std::move(terrain);
     if (const Terrain* t = impl_->terrain.get()) {
         auto shape = std::make_unique<TerrainHeightfield>(t->samples(), t->samples(), t->heights().data(),

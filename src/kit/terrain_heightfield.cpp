@@ -159,8 +159,6 @@ bool TerrainHeightfield::mayReach(int startX, int endX, int startJ, int endJ, bt
 
 void TerrainHeightfield::rayTest(const btCollisionObject& body, const btTransform& toLocal, const btVector3& from,
                                  const btVector3& to, btCollisionWorld::RayResultCallback& callback) const {
-    const bool simpleLayout = m_heightDataType == PHY_FLOAT && m_upAxis == 1 && !m_flipQuadEdges &&
-                              !m_useDiamondSubdivision && !m_useZigzagSubdivision && !m_flipTriangleWinding;
     const bool accelerated = !(callback.m_flags & btTriangleRaycastCallback::kF_DisableHeightfieldAccelerator);
     const btTransform& world = body.getWorldTransform();
     const btVector3 fromLocal = toLocal * from;
@@ -173,7 +171,7 @@ void TerrainHeightfield::rayTest(const btCollisionObject& body, const btTransfor
     int x = 0, z = 0, endX = 0, endZ = 0;
     const bool oneCell = cellIndex(begin.x(), x) && cellIndex(begin.z(), z) && cellIndex(end.x(), endX) &&
                          cellIndex(end.z(), endZ) && x == endX && z == endZ;
-    if (!simpleLayout || !accelerated || !oneCell) {
+    if (!simpleLayout() || !accelerated || !oneCell) {
         prepareLibraryRays();
         btTransform fromAt, toAt;
         fromAt.setIdentity();
@@ -197,13 +195,13 @@ void TerrainHeightfield::rayTest(const btCollisionObject& body, const btTransfor
     report.testTriangle(vertices, x, z);
 }
 
-void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
-                                             const btVector3& aabbMax) const {
-    if (m_heightDataType != PHY_FLOAT || m_upAxis != 1 || m_flipQuadEdges || m_useDiamondSubdivision ||
-        m_useZigzagSubdivision || m_flipTriangleWinding) {
-        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
-        return;
-    }
+bool TerrainHeightfield::simpleLayout() const {
+    return m_heightDataType == PHY_FLOAT && m_upAxis == 1 && !m_flipQuadEdges && !m_useDiamondSubdivision &&
+           !m_useZigzagSubdivision && !m_flipTriangleWinding;
+}
+
+bool TerrainHeightfield::cellRange(const btVector3& aabbMin, const btVector3& aabbMax, int& startX, int& endX,
+                                   int& startJ, int& endJ) const {
     // The cell range exactly as Bullet works it out: the box in unscaled grid space, clamped to
     // the shape and quantized, widened by one sample each way.
     const btVector3 inverseScaling(1.f / m_localScaling[0], 1.f / m_localScaling[1], 1.f / m_localScaling[2]);
@@ -214,11 +212,28 @@ void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const
     int quantizedMin[3], quantizedMax[3];
     quantizeWithClamp(quantizedMin, localMin, 0);
     quantizeWithClamp(quantizedMax, localMax, 1);
-    const int startX = std::max(0, quantizedMin[0] - 1);
-    const int endX = std::min(m_heightStickWidth - 1, quantizedMax[0] + 1);
-    const int startJ = std::max(0, quantizedMin[2] - 1);
-    const int endJ = std::min(m_heightStickLength - 1, quantizedMax[2] + 1);
-    if (startX >= endX || startJ >= endJ) return;
+    startX = std::max(0, quantizedMin[0] - 1);
+    endX = std::min(m_heightStickWidth - 1, quantizedMax[0] + 1);
+    startJ = std::max(0, quantizedMin[2] - 1);
+    endJ = std::min(m_heightStickLength - 1, quantizedMax[2] + 1);
+    return startX < endX && startJ < endJ;
+}
+
+bool TerrainHeightfield::mayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const {
+    if (!simpleLayout()) return true;
+    int startX = 0, endX = 0, startJ = 0, endJ = 0;
+    return cellRange(aabbMin, aabbMax, startX, endX, startJ, endJ) &&
+           mayReach(startX, endX, startJ, endJ, aabbMin[1], aabbMax[1]);
+}
+
+void TerrainHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                             const btVector3& aabbMax) const {
+    if (!simpleLayout()) {
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    int startX = 0, endX = 0, startJ = 0, endJ = 0;
+    if (!cellRange(aabbMin, aabbMax, startX, endX, startJ, endJ)) return;
 
     const btScalar boxLow = aabbMin[1], boxHigh = aabbMax[1];
     if (!mayReach(startX, endX, startJ, endJ, boxLow, boxHigh)) return;

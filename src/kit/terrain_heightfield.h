@@ -10,7 +10,8 @@
 // A chassis mostly rides above the ground on its wheels, so most walks find no triangle at the
 // height of the box. The lowest and highest sample of each block of cells, worked out when a
 // walk first reaches the block (nothing at start-up) and kept, let such a walk end before it
-// reads a corner: it reports nothing either way.
+// reads a corner: it reports nothing either way. mayTouch answers the same question without a
+// walk, for the collision of a chassis with the ground (kit/chassis_ground_algorithm.h).
 //
 // Wheel rays are short and close to vertical: nearly all of them start and end over one grid
 // cell, where Bullet's ray cast tests just that cell's two triangles. rayTest does that directly
@@ -48,14 +49,18 @@ public:
                  const btVector3& to, btCollisionWorld::RayResultCallback& callback) const;
 
     // Bullet's own ray walk over the grid (btHeightfieldTerrainShape::performRaycast, which a
-    // world ray test takes) reads the chunk bounds of the library's accelerator. Wheel rays never
-    // take it, so the bounds (2 M instructions for the level's ground) are worked out before the
-    // first ray that may, not when the shape is made.
+    // world ray test takes) reads the chunk bounds of the library's accelerator. Nearly all wheel
+    // rays never take it, so the bounds are worked out before the first ray that may, not when
+    // the shape is made.
     void prepareLibraryRays() const {
         if (acceleratorBuilt_) return;
         const_cast<TerrainHeightfield*>(this)->buildChunkBounds();  // made non-const; stepped on one thread
         acceleratorBuilt_ = true;
     }
+
+    // Whether the walk for the box aabbMin..aabbMax (shape space) may hand a callback a
+    // triangle; false only when it provably hands it none.
+    bool mayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const;
 
     // Bullet's walk, for comparison.
     void bulletProcessAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
@@ -65,6 +70,13 @@ public:
 
 private:
     static constexpr int kBlockCells = 4;  // cells a side of a block of height bounds
+
+    // Float heights, y up, Bullet's default diagonal, no flipped winding: the layout the fast
+    // walk and ray test handle.
+    bool simpleLayout() const;
+    // The cells Bullet's walk visits for a box (shape space); false when there are none.
+    bool cellRange(const btVector3& aabbMin, const btVector3& aabbMax, int& startX, int& endX, int& startJ,
+                   int& endJ) const;
 
     // Whether a triangle of the cells from (startX, startJ) to before (endX, endJ) can reach the
     // heights low to high (shape space); false only when none can.

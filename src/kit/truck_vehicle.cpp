@@ -79,16 +79,7 @@ void TruckVehicle::updateVehicle(btScalar step) {
     btRigidBody& ground = getFixedBody();
     for (int i = 0; i < m_wheelInfo.size(); i++) castWheel(m_wheelInfo[i], ground);
 
-    updateSuspension(step);
-    for (int i = 0; i < m_wheelInfo.size(); i++) {
-        const btWheelInfo& wheel = m_wheelInfo[i];
-        btScalar suspensionForce = wheel.m_wheelsSuspensionForce;
-        if (suspensionForce > wheel.m_maxSuspensionForce) suspensionForce = wheel.m_maxSuspensionForce;
-        const btVector3 impulse = wheel.m_raycastInfo.m_contactNormalWS * suspensionForce * step;
-        const btVector3 relpos = wheel.m_raycastInfo.m_contactPointWS - chassis.getCenterOfMassPosition();
-        chassis.applyImpulse(impulse, relpos);
-    }
-
+    applySuspension(step);
     updateFriction(step);
 
     // Wheel spin: a wheel on the ground turns with the chassis's speed along the ground at its

@@ -1,6 +1,6 @@
 // The trucks' vehicle update against the library's: the same truck on the same ground with the
 // same inputs ends every step in the same state to the last bit, on the ground, in the air and
-// landing, driving, steering and braking.
+// landing, driving, steering, skidding, coasting and braking.
 #include "kit/truck_vehicle.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ TEST(TruckVehicleTest, EveryStepEndsExactlyAsTheLibrarysUpdate) {
     useGameAssets();
     TruckWorld ours(true), library(false);
     const btVector3 start = library.chassis->getWorldTransform().getOrigin();
-    int airborne = 0, grounded = 0;
+    int airborne = 0, grounded = 0, skidding = 0;
     for (int step = 0; step < 600; ++step) {
         ours.drive(step);
         library.drive(step);
@@ -160,10 +160,38 @@ TEST(TruckVehicleTest, EveryStepEndsExactlyAsTheLibrarysUpdate) {
         }
         const bool down = library.vehicle->getWheelInfo(0).m_raycastInfo.m_isInContact;
         (down ? grounded : airborne) += 1;
+        for (int i = 0; i < library.vehicle->getNumWheels(); ++i)
+            if (library.vehicle->getWheelInfo(i).m_skidInfo < 1.0f) ++skidding;
     }
     EXPECT_GT(airborne, 5);   // it fell before it landed
     EXPECT_GT(grounded, 500);  // and then drove
+    EXPECT_GT(skidding, 20);   // with wheels that lost their grip
     EXPECT_GT((library.chassis->getWorldTransform().getOrigin() - start).length(), 30.0f);
+}
+
+// The library's fixed body, which every wheel ray of a raycast vehicle reports as its ground.
+struct FixedGround : btActionInterface {
+    using btActionInterface::getFixedBody;
+};
+
+// A truck's friction leaves the ground's share out only while the ground stands still: on
+// ground that moves (nothing in the game moves it, but nothing stops a caller) the step is the
+// library's, the ground's speed under the wheels and all.
+TEST(TruckVehicleTest, OnMovingGroundTheFrictionIsTheLibrarys) {
+    useGameAssets();
+    TruckWorld ours(true), library(false);
+    btRigidBody& ground = FixedGround::getFixedBody();
+    struct Still {
+        btRigidBody& body;
+        ~Still() { body.setLinearVelocity(btVector3(0, 0, 0)); }
+    } restore{ground};
+    ground.setLinearVelocity(btVector3(0.5f, 0, 1.5f));
+    for (int step = 0; step < 150; ++step) {
+        ours.drive(step);
+        library.drive(step);
+        ASSERT_EQ(ours.state(), library.state()) << "step " << step;
+    }
+    EXPECT_TRUE(library.vehicle->getWheelInfo(0).m_raycastInfo.m_isInContact);
 }
 
 }  // namespace
