@@ -1,6 +1,10 @@
 // Heap settings (see allocator_settings.h).
 #include "engine/allocator_settings.h"
 
+// Any C library header says which library it is: before one, __GLIBC__ is not defined and the
+// settings below would not be made at all.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
