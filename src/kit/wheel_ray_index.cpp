@@ -18,6 +18,7 @@ bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v
 }  // namespace
 
 void WheelRayIndex::rebuild() {
+    candidatesKnown_ = false;
     moving_.clear();
     large_.clear();
     const btCollisionObjectArray& objects = world_.getCollisionObjectArray();
@@ -103,18 +104,26 @@ void WheelRayIndex::rayTest(std::int64_t step, const btVector3& from, const btVe
         for (const Box& box : fixed_) test(box, rayMin, rayMax, callback);
         return;
     }
-    candidates_.clear();
     const int x0 = cellOf(rayMin.x()), x1 = cellOf(rayMax.x());
     const int z0 = cellOf(rayMin.z()), z1 = cellOf(rayMax.z());
-    if (!finite(rayMin) || !finite(rayMax) || x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells) {
-        // A long or broken ray: every moving body.
-        for (std::uint32_t i = 0; i < moving_.size(); ++i) candidates_.push_back(i);
-    } else {
-        for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) cells_.forEach(x, z, [&](std::uint32_t i) { candidates_.push_back(i); });
-        candidates_.insert(candidates_.end(), large_.begin(), large_.end());
-        std::sort(candidates_.begin(), candidates_.end());
-        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    const bool everyBody = !finite(rayMin) || !finite(rayMax) || x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells;
+    const CellSpan span{x0, x1, z0, z1};
+    // A truck's four wheel rays nearly always cover the same cells: the candidates of the last
+    // ray serve the next one while the cells and the step are the same.
+    if (everyBody || !candidatesKnown_ || !(span == candidatesSpan_)) {
+        candidates_.clear();
+        if (everyBody) {
+            // A long or broken ray: every moving body.
+            for (std::uint32_t i = 0; i < moving_.size(); ++i) candidates_.push_back(i);
+        } else {
+            for (int x = x0; x <= x1; ++x)
+                for (int z = z0; z <= z1; ++z) cells_.forEach(x, z, [&](std::uint32_t i) { candidates_.push_back(i); });
+            candidates_.insert(candidates_.end(), large_.begin(), large_.end());
+            std::sort(candidates_.begin(), candidates_.end());
+            candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+        }
+        candidatesKnown_ = !everyBody;
+        candidatesSpan_ = span;
     }
     for (const std::uint32_t i : candidates_) test(moving_[i], rayMin, rayMax, callback);
     for (const Box& box : fixed_) test(box, rayMin, rayMax, callback);

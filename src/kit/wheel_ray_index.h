@@ -53,7 +53,13 @@ private:
     bool movingInGrid_ = false;                                   // cells_ and large_ hold moving_
     CellLists cells_;                                             // moving boxes by cell
     std::vector<std::uint32_t> large_;                            // moving boxes outside the grid
-    std::vector<std::uint32_t> candidates_;
+    struct CellSpan {
+        int x0, x1, z0, z1;
+        bool operator==(const CellSpan&) const = default;
+    };
+    std::vector<std::uint32_t> candidates_;  // of the cells in candidatesSpan_, when known
+    CellSpan candidatesSpan_{};
+    bool candidatesKnown_ = false;
     btTransform rayFrom_, rayTo_;
 };
 
