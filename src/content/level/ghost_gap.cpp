@@ -19,8 +19,9 @@ std::vector<float> GhostGap::framesAlong(const LevelPlan& plan, const GhostRun& 
     std::vector<float> out;
     out.reserve(run.frames.size());
     float reached = 0, last = 0;
+    RouteSearch search;
     for (const GhostFrame& frame : run.frames) {
-        last = HudReadout::distanceAlong(plan, frame.position, last);
+        last = search.distanceAlong(plan, frame.position, last);
         reached = std::max(reached, last);
         out.push_back(reached);
     }
@@ -60,7 +61,7 @@ void GhostGap::onLateUpdate() {
             truck_ = found->ref<VehicleController>();
     const VehicleController* truck = truck_.get();
     if (!truck || arrived_ || framesAlong_.empty()) return;
-    along = HudReadout::distanceAlong(*plan_, truck->object().transform().position(), along);
+    along = search_.distanceAlong(*plan_, truck->object().transform().position(), along);
     // Past the ghost's last distance (its finish) the gap is the difference of the two runs.
     const float ghostEnd = framesAlong_.back();
     if (along >= ghostEnd) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "content/level/route_search.h"
 #include "engine/describe.h"
 #include "engine/widgets.h"
 #include "kit/vehicle_controller.h"
@@ -55,6 +56,7 @@ class GhostGap : public Behaviour {
     const LevelPlan* plan_ = nullptr;
     const GhostRun* prepared_ = nullptr;  // the run framesAlong_ was worked out for
     std::vector<float> framesAlong_;
+    RouteSearch search_;
     Ref<VehicleController> truck_;
     bool shown_ = false;    // the text's object starts inactive
     bool arrived_ = false;  // the truck reached the ghost's last distance: the gap holds
