@@ -9,13 +9,18 @@
 #include <cstdint>
 #include <random>
 
+#include "content/game_content.h"
 #include "content/level/hud_readout.h"
 #include "content/level/level_layout.h"
+#include "engine/prefs_store.h"
+#include "engine/runtime.h"
 
 namespace th::test {
 namespace {
 
 TEST(RouteSearchTest, GivesThePlainSearchsDistanceOnEveryRoute) {
+    Runtime rt(PrefsStore::inMemory());
+    content::installGame(rt);  // points the kit at the game's data folder
     const auto layout = content::levelLayout();
     ASSERT_TRUE(layout);
     std::mt19937 random(7);

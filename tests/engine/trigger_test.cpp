@@ -295,10 +295,17 @@ TEST_P(TriggerCrowd, EntersAsEveryPairTestedInOrder) {
         o.add<Probe>(j, name);
         objects.push_back(&o);
     };
-    for (int i = 0; i < 40; ++i) add("still" + std::to_string(i), false, i % 2 == 0, 2.0f + float(i % 5), i % 4 != 3);
-    add("sea", false, false, 150.0f, true);
-    for (int i = 0; i < GetParam().movers; ++i)
-        add("mover" + std::to_string(i), true, i % 3 != 0, i == 2 ? 45.0f : 1.5f, i % 4 == 1);
+    // Unmoving and moving colliders added in turn, so that one pass's entries of a collider mix
+    // both kinds in the order of addition.
+    const int movers = GetParam().movers;
+    for (int i = 0, m = 0; i < 40 || m < movers; ++i) {
+        if (i < 40) add("still" + std::to_string(i), false, i % 2 == 0, 2.0f + float(i % 5), i % 4 != 3);
+        if (i == 20) add("sea", false, false, 150.0f, true);
+        if (m < movers && (i % 2 == 1 || i >= 40)) {
+            add("mover" + std::to_string(m), true, m % 3 != 0, m == 2 ? 45.0f : 3.5f, m % 4 == 1);
+            ++m;
+        }
+    }
 
     std::set<std::pair<std::uint64_t, std::uint64_t>> touching;
     Journal expected;
@@ -308,7 +315,9 @@ TEST_P(TriggerCrowd, EntersAsEveryPairTestedInOrder) {
                 o->transform().setPositionAndRotation(
                     o->transform().position() + Vec3{across(random) * 0.08f, 0, across(random) * 0.08f},
                     Quat::euler(0, float(pass) * 7, 0));
-        if (pass % 17 == 5) objects[std::size_t(pass) % 40]->transform().setPosition({across(random), 0, across(random)});
+        if (pass % 17 == 5)
+            if (SceneObject* o = objects[std::size_t(pass) % objects.size()]; !o->get<RigidBody>())
+                o->transform().setPosition({across(random), 0, across(random)});
         if (pass % 23 == 7) colliders.back()->isTrigger = !colliders.back()->isTrigger;
         rt.triggers().run();
         std::set<std::pair<std::uint64_t, std::uint64_t>> now;
@@ -333,12 +342,12 @@ TEST_P(TriggerCrowd, EntersAsEveryPairTestedInOrder) {
             if (entry.find(".trigger:") != std::string::npos) out.push_back(entry);
         return out;
     }();
-    EXPECT_GT(expected.size(), 40u);
+    EXPECT_GT(expected.size(), 100u);
     EXPECT_EQ(seen, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TriggerCrowd,
-                         ::testing::Values(CrowdCase{"few_moving", 6}, CrowdCase{"many_moving", 30}),
+                         ::testing::Values(CrowdCase{"few_moving", 14}, CrowdCase{"many_moving", 30}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
