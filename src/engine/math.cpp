@@ -1,4 +1,4 @@
-// Quaternion construction, products and vector rotation.
+// Quaternion construction from angles and the heading.
 #include "engine/math.h"
 
 namespace th {
@@ -27,19 +27,6 @@ Quat Quat::euler(float pitch, float yaw, float roll) {
     // A roll of +0 (the cameras' and most callers') is exactly the identity {+0, +0, +0, 1}.
     const Quat rollPart = std::signbit(roll) || roll != 0 ? worldAxisAngle(0, 0, 1, roll) : Quat{};
     return worldAxisAngle(0, 1, 0, yaw) * worldAxisAngle(1, 0, 0, pitch) * rollPart;
-}
-
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::rotate(Vec3 v) const {
-    const Vec3 u{x, y, z};
-    const Vec3 t = u.cross(v) * 2.0f;
-    return v + t * w + u.cross(t);
 }
 
 float Quat::yawDegrees() const {
