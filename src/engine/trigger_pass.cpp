@@ -169,16 +169,16 @@ void TriggerPass::snapshot() {
     moving_.clear();
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider& c = *colliders_[i];
-        const std::uint32_t version = c.object().transform().version();
-        const ShapeBits shape = ShapeBits::of(c);
         if (!entriesValid_) {
             entries_.push_back(makeEntry(c));
-            kept_.push_back({version, shape});
+            kept_.push_back({&c.object().transform(), c.object().transform().version(), ShapeBits::of(c)});
             if (entries_.back().body) moving_.push_back(std::uint32_t(i));
             continue;
         }
         Entry& e = entries_[i];
         Kept& k = kept_[i];
+        const std::uint32_t version = k.transform->version();
+        const ShapeBits shape = ShapeBits::of(c);
         const bool sameShape = k.shape == shape;
         if (bodiesKnown && !e.body) {
             // An unmoving entry stays while its place and shape do.
@@ -197,7 +197,8 @@ void TriggerPass::snapshot() {
             if (wasStill || !body) stillGridsValid_ = false;
             e = makeEntry(c);
         }
-        k = {version, shape};
+        k.transformVersion = version;
+        k.shape = shape;
         if (e.body) moving_.push_back(std::uint32_t(i));
     }
     entriesValid_ = true;

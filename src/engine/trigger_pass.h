@@ -28,6 +28,7 @@ namespace th {
 
 class RigidBody;
 class SceneObject;
+class Transform;
 
 class TriggerPass {
 public:
@@ -68,8 +69,10 @@ private:
         static ShapeBits of(const Collider& c);
         bool operator==(const ShapeBits&) const = default;
     };
-    // What a kept entry was worked out from.
+    // What a kept entry was worked out from. The transform is its collider's object's (which a
+    // collider never leaves), held here to save two loads per entry and pass.
     struct Kept {
+        const Transform* transform;
         std::uint32_t transformVersion;
         ShapeBits shape;
     };
