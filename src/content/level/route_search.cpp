@@ -13,6 +13,7 @@ namespace {
 // HudReadout's search window and lost-track distance: the two search the same points.
 constexpr float kSearchBehind = HudReadout::kSearchBehind, kSearchAhead = HudReadout::kSearchAhead;
 constexpr float kLostTrack = HudReadout::kLostTrack;
+constexpr std::size_t kCursorSteps = 8;  // a window end moved farther (a respawn): binary search
 
 float flatDistanceSquared(Vec3 a, Vec3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -25,6 +26,7 @@ void RouteSearch::prepare(const LevelPlan& plan) {
     plan_ = &plan;
     points_ = plan.road.size();
     lastKnown_ = false;
+    from_ = to_ = 0;
     blocks_.clear();
     for (std::size_t start = 0; start < points_; start += kBlockPoints) {
         Block b{plan.road[start].x, plan.road[start].z, plan.road[start].x, plan.road[start].z};
@@ -46,8 +48,22 @@ float RouteSearch::distanceAlong(const LevelPlan& plan, Vec3 position, float nea
         std::fabs(position.z) > 1e9f)
         return HudReadout::distanceAlong(plan, position, near);
     if (&plan != plan_ || plan.road.size() != points_) prepare(plan);
-    const std::size_t from = std::size_t(std::lower_bound(along.begin(), along.end(), near - kSearchBehind) - along.begin());
-    std::size_t to = std::size_t(std::upper_bound(along.begin(), along.end(), near + kSearchAhead) - along.begin());
+    // The same ends as the plain search's binary searches (the distances only grow): from is the
+    // first point not short of near - kSearchBehind, to the first beyond near + kSearchAhead.
+    const float low = near - kSearchBehind, high = near + kSearchAhead;
+    const std::size_t n = along.size();
+    std::size_t from = std::min(from_, n);
+    for (std::size_t steps = 0; steps < kCursorSteps && from < n && along[from] < low; ++steps) ++from;
+    for (std::size_t steps = 0; steps < kCursorSteps && from > 0 && !(along[from - 1] < low); ++steps) --from;
+    if (!((from == n || !(along[from] < low)) && (from == 0 || along[from - 1] < low)))
+        from = std::size_t(std::lower_bound(along.begin(), along.end(), low) - along.begin());
+    std::size_t to = std::min(to_, n);
+    for (std::size_t steps = 0; steps < kCursorSteps && to < n && !(high < along[to]); ++steps) ++to;
+    for (std::size_t steps = 0; steps < kCursorSteps && to > 0 && high < along[to - 1]; ++steps) --to;
+    if (!((to == n || high < along[to]) && (to == 0 || !(high < along[to - 1]))))
+        to = std::size_t(std::upper_bound(along.begin(), along.end(), high) - along.begin());
+    from_ = from;
+    to_ = to;
     to = std::max(to, std::min(from + 1, along.size()));
     // The plain search keeps the first point of the smallest distance in [from, to): the same as
     // the smallest (distance, index). A block is passed over only when its box is farther than the

@@ -31,6 +31,8 @@ private:
     std::vector<Block> blocks_;
     std::size_t last_ = 0;  // the nearest point of the last search
     bool lastKnown_ = false;
+    // The window's ends of the last search: the next one's are a step or two from them.
+    std::size_t from_ = 0, to_ = 0;
 };
 
 }  // namespace th::content
