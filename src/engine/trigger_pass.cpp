@@ -273,13 +273,22 @@ const std::vector<std::uint32_t>& TriggerPass::gatherCandidates(std::uint32_t in
     if (movingInGrids_) {
         movingTriggers_.gather(a, movingCandidates_);
         if (a.trigger) movingSolids_.gather(a, movingCandidates_);
+        // The pass skips a moving candidate on a's own body, and one met from its side (the lower
+        // id): left out here, before the sort, they are never looked at.
+        const std::uint64_t id = a.collider->id();
+        std::erase_if(movingCandidates_, [&](std::uint32_t i) {
+            const Entry& b = entries_[i];
+            return b.body == a.body || b.collider->id() < id;
+        });
         std::sort(movingCandidates_.begin(), movingCandidates_.end());
         movingCandidates_.erase(std::unique(movingCandidates_.begin(), movingCandidates_.end()), movingCandidates_.end());
     } else {
-        // Those that would share a cell with a: covered cell ranges that meet on both axes.
+        // Those that would share a cell with a: covered cell ranges that meet on both axes (and,
+        // as above, not on a's body nor met from their side).
+        const std::uint64_t id = a.collider->id();
         for (const std::uint32_t i : moving_) {
             const Entry& b = entries_[i];
-            if (b.large || (!a.trigger && !b.trigger)) continue;
+            if (b.large || (!a.trigger && !b.trigger) || b.body == a.body || b.collider->id() < id) continue;
             if (b.x0 <= a.x1 && a.x0 <= b.x1 && b.z0 <= a.z1 && a.z0 <= b.z1) movingCandidates_.push_back(i);
         }
     }
@@ -291,7 +300,8 @@ const std::vector<std::uint32_t>& TriggerPass::gatherCandidates(std::uint32_t in
         movingCandidates_.swap(cellCandidates_);
     }
     if (movingCandidates_.empty()) return still;
-    std::merge(still.begin(), still.end(), movingCandidates_.begin(), movingCandidates_.end(), std::back_inserter(candidates_));
+    candidates_.resize(still.size() + movingCandidates_.size());
+    std::merge(still.begin(), still.end(), movingCandidates_.begin(), movingCandidates_.end(), candidates_.begin());
     return candidates_;
 }
 
