@@ -11,18 +11,24 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const std::shared_ptr<T>& target) : ptr_(target) {}
+    Ref(const std::shared_ptr<T>& target) : ptr_(target), raw_(target.get()) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+    Ref(const Ref<U>& other) : ptr_(other.weak()), raw_(other.get()) {}
 
     // The target, or nullptr once it is destroyed. Valid for the rest of the current call only.
-    T* get() const { return ptr_.lock().get(); }
+    // Handles are read on the main thread, which alone destroys scene objects, so a look at the
+    // count is enough: locking (two atomic read-modify-writes per call) would keep nothing alive
+    // past this call either.
+    T* get() const { return ptr_.expired() ? nullptr : raw_; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return !ptr_.expired(); }
     bool empty() const { return ptr_.expired(); }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        ptr_.reset();
+        raw_ = nullptr;
+    }
     const std::weak_ptr<T>& weak() const { return ptr_; }
 
     bool operator==(const Ref& other) const { return get() == other.get(); }
@@ -30,6 +36,7 @@ public:
 
 private:
     std::weak_ptr<T> ptr_;
+    T* raw_ = nullptr;  // what ptr_ points to; read only while ptr_ has not expired
 };
 
 class SceneObject;

@@ -6,12 +6,18 @@
 namespace th {
 
 float Input::axis(std::string_view name) const {
+    if (name == "Horizontal") return horizontal_;
+    if (name == "Vertical") return vertical_;
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
 }
 
 void Input::setAxis(std::string_view name, float value) {
     const float clamped = std::clamp(value, -1.0f, 1.0f);
+    if (float* slot = standardAxis(name)) {
+        *slot = clamped;
+        return;
+    }
     // Set every frame by whoever drives: an axis already known is found without making its name.
     if (auto it = axes_.find(name); it != axes_.end()) it->second = clamped;
     else axes_.emplace(std::string(name), clamped);

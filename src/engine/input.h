@@ -62,6 +62,12 @@ public:
     void clear();
 
 private:
+    // The two standard axes are read and written several times a frame: they have slots of their
+    // own, found by one comparison of the name; any other axis is in the map.
+    float* standardAxis(std::string_view name) {
+        return name == "Horizontal" ? &horizontal_ : name == "Vertical" ? &vertical_ : nullptr;
+    }
+    float horizontal_ = 0, vertical_ = 0;
     std::map<std::string, float, std::less<>> axes_;
     // Transparent comparison: a key query from a string_view allocates nothing.
     std::set<std::string, std::less<>> down_, held_, up_;

@@ -1,4 +1,4 @@
-// Quaternion construction, products and vector rotation.
+// Quaternion construction from angles and the heading.
 #include "engine/math.h"
 
 namespace th {
@@ -11,21 +11,22 @@ Quat Quat::axisAngle(Vec3 axis, float degrees) {
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
 }
 
+namespace {
+
+// axisAngle about one of the world axes, bit for bit: their length is exactly 1, so its division
+// by the length is left out (x / 1 is x); the products with the axis's 0 and 1 stay, for their signs.
+Quat worldAxisAngle(float ax, float ay, float az, float degrees) {
+    const float half = degrees * kPi / 360.0f;
+    const float s = std::sin(half);
+    return {ax * s, ay * s, az * s, std::cos(half)};
+}
+
+}  // namespace
+
 Quat Quat::euler(float pitch, float yaw, float roll) {
-    return axisAngle({0, 1, 0}, yaw) * axisAngle({1, 0, 0}, pitch) * axisAngle({0, 0, 1}, roll);
-}
-
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::rotate(Vec3 v) const {
-    const Vec3 u{x, y, z};
-    const Vec3 t = u.cross(v) * 2.0f;
-    return v + t * w + u.cross(t);
+    // A roll of +0 (the cameras' and most callers') is exactly the identity {+0, +0, +0, 1}.
+    const Quat rollPart = std::signbit(roll) || roll != 0 ? worldAxisAngle(0, 0, 1, roll) : Quat{};
+    return worldAxisAngle(0, 1, 0, yaw) * worldAxisAngle(1, 0, 0, pitch) * rollPart;
 }
 
 float Quat::yawDegrees() const {

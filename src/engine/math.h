@@ -34,8 +34,15 @@ struct Quat {
     static Quat axisAngle(Vec3 axis, float degrees);
     // Yaw about +Y, then pitch about +X, then roll about +Z (degrees).
     static Quat euler(float pitch, float yaw, float roll);
-    Quat operator*(Quat o) const;
-    Vec3 rotate(Vec3 v) const;
+    Quat operator*(Quat o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vec3 rotate(Vec3 v) const {
+        const Vec3 u{x, y, z};
+        const Vec3 t = u.cross(v) * 2.0f;
+        return v + t * w + u.cross(t);
+    }
     Quat inverse() const { return {-x, -y, -z, w}; }
     // Heading about +Y in degrees, 0 facing +Z.
     float yawDegrees() const;

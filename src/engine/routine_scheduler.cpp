@@ -42,6 +42,7 @@ void RoutineScheduler::resume(Slot& slot, Nanos now, std::int64_t frame) {
     if (slot.handle.done()) {
         if (!slot.stopped) {
             slot.stopped = true;
+            stoppedSinceSweep_ = true;
             if (auto owner = slot.alive.lock()) --static_cast<Behaviour&>(*owner).routineCount_;
         }
         return;
@@ -56,6 +57,7 @@ void RoutineScheduler::stopAll(Behaviour& owner) {
     owner.routineCount_ = 0;
     for (auto& slot : slots_)
         if (slot->owner == &owner) slot->stopped = true;
+    stoppedSinceSweep_ = true;
     if (walking_ == 0) sweep();
 }
 
@@ -67,6 +69,7 @@ void RoutineScheduler::resumeDue(Nanos now, std::int64_t frame) {
         if (slot.stopped || slot.resuming) continue;
         if (slot.alive.expired()) {
             slot.stopped = true;
+            stoppedSinceSweep_ = true;
             continue;
         }
         auto& promise = slot.handle.promise();
@@ -97,11 +100,19 @@ void RoutineScheduler::resumeEndOfFrame(Nanos now, std::int64_t frame) {
 }
 
 void RoutineScheduler::sweep() {
-    std::erase_if(slots_, [](const std::unique_ptr<Slot>& slot) {
-        if (!slot->stopped || slot->resuming) return false;
+    if (!stoppedSinceSweep_) return;
+    // A slot stopped while it was resuming stays until a later sweep.
+    bool stayed = false;
+    std::erase_if(slots_, [&](const std::unique_ptr<Slot>& slot) {
+        if (!slot->stopped) return false;
+        if (slot->resuming) {
+            stayed = true;
+            return false;
+        }
         slot->handle.destroy();
         return true;
     });
+    stoppedSinceSweep_ = stayed;
 }
 
 std::size_t RoutineScheduler::running() const {

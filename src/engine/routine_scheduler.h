@@ -41,6 +41,8 @@ private:
 
     std::vector<std::unique_ptr<Slot>> slots_;
     int walking_ = 0;
+    // Some slot was stopped since the last sweep: sweeping is a walk of every slot, twice a frame.
+    bool stoppedSinceSweep_ = false;
 };
 
 }  // namespace th

@@ -49,16 +49,6 @@ void Transform::markDirtyForce() {
     markDirty();
 }
 
-Vec3 Transform::position() const {
-    refresh();
-    return worldPosition_;
-}
-
-Quat Transform::rotation() const {
-    refresh();
-    return worldRotation_;
-}
-
 void Transform::setPosition(Vec3 p) {
     if (SceneObject* parent = owner_->parent()) {
         const Transform& t = parent->transform();
@@ -75,9 +65,17 @@ void Transform::setRotation(Quat q) {
     markDirtyForce();
 }
 
+// setRotation then setPosition, with the same products, and the subtree marked changed once.
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
-    setRotation(q);
-    setPosition(p);
+    if (SceneObject* parent = owner_->parent()) {
+        const Transform& t = parent->transform();
+        localRotation_ = t.rotation().inverse() * q;
+        localPosition_ = t.rotation().inverse().rotate(p - t.position());
+    } else {
+        localRotation_ = q;
+        localPosition_ = p;
+    }
+    markDirtyForce();
 }
 
 // --- SceneObject ---

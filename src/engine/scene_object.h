@@ -24,8 +24,15 @@ public:
     Quat localRotation() const { return localRotation_; }
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quat q);
-    Vec3 position() const;
-    Quat rotation() const;
+    // Read every frame by many: the fresh case inline, the recomputation out of line.
+    Vec3 position() const {
+        if (dirty_) refresh();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        if (dirty_) refresh();
+        return worldRotation_;
+    }
     void setPosition(Vec3 p);
     void setRotation(Quat q);
     void setPositionAndRotation(Vec3 p, Quat q);

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "engine/behaviour.h"
 #include "engine/collider.h"
 #include "engine/physics.h"
+#include "engine/runtime.h"
 #include "engine/scene_object.h"
 
 namespace th {
@@ -116,59 +118,88 @@ void TriggerPass::Grid::fill(const std::vector<Entry>& entries, const std::vecto
         if (entries[i].trigger == triggers && entries[i].large) large.push_back(i);
 }
 
+TriggerPass::ShapeBits TriggerPass::ShapeBits::of(const Collider& c) {
+    ShapeBits bits;
+    const float floats[7] = {c.halfExtents.x, c.halfExtents.y, c.halfExtents.z, c.radius, c.center.x, c.center.y, c.center.z};
+    bits.words[0] = std::uint32_t(c.shape);
+    std::memcpy(&bits.words[1], floats, sizeof floats);
+    bits.words[8] = c.isTrigger ? 1u : 0u;
+    return bits;
+}
+
 TriggerPass::Entry TriggerPass::makeEntry(Collider& c) const {
     Entry e{&c, c.body(), c.worldCenter(), c.boundingRadius(), {}, {}, false, c.isTrigger, false, 0, 0, 0, 0};
+    placeOnGrid(e, false);
+    return e;
+}
+
+// The covered cells of an entry whose centre (and, when its shape changed, radius) is new; its
+// box is worked out again when next needed.
+void TriggerPass::placeOnGrid(Entry& e, bool shapeChanged) const {
+    if (shapeChanged) {
+        e.radius = e.collider->boundingRadius();
+        e.trigger = e.collider->isTrigger;
+    }
+    e.boxKnown = false;
     const bool finite = std::isfinite(e.center.x) && std::isfinite(e.center.z) && std::isfinite(e.radius);
     if (finite) {
         e.x0 = cellOf(e.center.x - e.radius);
         e.x1 = cellOf(e.center.x + e.radius);
         e.z0 = cellOf(e.center.z - e.radius);
         e.z1 = cellOf(e.center.z + e.radius);
+    } else {
+        e.x0 = e.z0 = e.x1 = e.z1 = 0;
     }
     // A shape with no place on the grid is tested against everything, as the pairwise test
     // would (its distance test cannot rule anything out).
     e.large = !finite || e.x1 - e.x0 >= kLargeCells || e.z1 - e.z0 >= kLargeCells;
-    return e;
-}
-
-// A kept entry still describes its collider: still carried by no body, not moved, same shape.
-bool TriggerPass::stillValid(std::size_t index) const {
-    const Entry& e = entries_[index];
-    if (e.body) return false;
-    const Collider& c = *e.collider;
-    const StillKey& k = stillKeys_[index];
-    return c.body() == nullptr && c.object().transform().version() == k.transformVersion && c.shape == k.shape &&
-           c.center == k.center && c.halfExtents == k.halfExtents && c.radius == k.radius &&
-           c.isTrigger == k.trigger;
 }
 
 void TriggerPass::snapshot() {
+    // Bodies are found again only after a change of the hierarchy (a collider's body() is kept
+    // per epoch too), so while the epoch holds every entry still has the body it had.
+    const std::uint64_t epoch = colliders_.empty() ? 0 : colliders_.front()->object().runtime().hierarchyEpoch();
+    const bool bodiesKnown = entriesValid_ && epoch == epoch_;
+    epoch_ = epoch;
     if (!entriesValid_) {
         entries_.clear();
-        stillKeys_.clear();
+        kept_.clear();
         stillGridsValid_ = false;
     }
     moving_.clear();
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider& c = *colliders_[i];
-        bool fresh = true;
         if (!entriesValid_) {
             entries_.push_back(makeEntry(c));
-            stillKeys_.push_back({});
-        } else if (!stillValid(i)) {
-            // An unmoving entry that changes, or starts to move, leaves the kept grids.
-            if (!entries_[i].body) stillGridsValid_ = false;
-            entries_[i] = makeEntry(c);
-        } else {
-            fresh = false;
+            kept_.push_back({&c.object().transform(), c.object().transform().version(), ShapeBits::of(c)});
+            if (entries_.back().body) moving_.push_back(std::uint32_t(i));
+            continue;
         }
-        const Entry& e = entries_[i];
-        if (e.body) {
-            moving_.push_back(std::uint32_t(i));
-        } else if (fresh) {
-            stillKeys_[i] = {c.object().transform().version(), c.shape, c.center, c.halfExtents, c.radius, c.isTrigger};
+        Entry& e = entries_[i];
+        Kept& k = kept_[i];
+        const std::uint32_t version = k.transform->version();
+        const ShapeBits shape = ShapeBits::of(c);
+        const bool sameShape = k.shape == shape;
+        if (bodiesKnown && !e.body) {
+            // An unmoving entry stays while its place and shape do.
+            if (k.transformVersion == version && sameShape) continue;
             stillGridsValid_ = false;
+            e = makeEntry(c);
+        } else if (bodiesKnown) {
+            // A moving entry keeps its body, and its radius while its shape stays.
+            e.center = c.worldCenter();
+            placeOnGrid(e, !sameShape);
+        } else {
+            const bool wasStill = !e.body;
+            RigidBody* body = c.body();
+            if (wasStill && !body && k.transformVersion == version && sameShape) continue;
+            // An unmoving entry that changes, starts or stops moving leaves the kept grids.
+            if (wasStill || !body) stillGridsValid_ = false;
+            e = makeEntry(c);
         }
+        k.transformVersion = version;
+        k.shape = shape;
+        if (e.body) moving_.push_back(std::uint32_t(i));
     }
     entriesValid_ = true;
     if (!stillGridsValid_) {
@@ -177,7 +208,12 @@ void TriggerPass::snapshot() {
             if (!entries_[i].body) still_.push_back(std::uint32_t(i));
         stillTriggers_.fill(entries_, still_, true);
         stillSolids_.fill(entries_, still_, false);
+        stillLargeOfBoth_.clear();
+        std::merge(stillTriggers_.large.begin(), stillTriggers_.large.end(), stillSolids_.large.begin(),
+                   stillSolids_.large.end(), std::back_inserter(stillLargeOfBoth_));
         stillGridsValid_ = true;
+        ++stillGeneration_;
+        stillCandidates_.resize(entries_.size());
     }
     // A few moving colliders are cheaper to look through than to enter in grids of their own.
     movingInGrids_ = moving_.size() > kMovingWithoutGrids;
@@ -190,45 +226,83 @@ void TriggerPass::snapshot() {
         for (const std::uint32_t i : moving_)
             if (entries_[i].large) (entries_[i].trigger ? movingTriggers_ : movingSolids_).large.push_back(i);
     }
-    // The large lists are short: merged afresh each pass.
-    largeTriggers_.clear();
-    std::merge(stillTriggers_.large.begin(), stillTriggers_.large.end(), movingTriggers_.large.begin(),
-               movingTriggers_.large.end(), std::back_inserter(largeTriggers_));
-    largeSolids_.clear();
-    std::merge(stillSolids_.large.begin(), stillSolids_.large.end(), movingSolids_.large.begin(),
-               movingSolids_.large.end(), std::back_inserter(largeSolids_));
-    largeOfBoth_.clear();
-    std::merge(largeTriggers_.begin(), largeTriggers_.end(), largeSolids_.begin(), largeSolids_.end(),
-               std::back_inserter(largeOfBoth_));
+    movingLargeOfBoth_.clear();
+    if (!movingTriggers_.large.empty() || !movingSolids_.large.empty())
+        std::merge(movingTriggers_.large.begin(), movingTriggers_.large.end(), movingSolids_.large.begin(),
+                   movingSolids_.large.end(), std::back_inserter(movingLargeOfBoth_));
 }
 
-// Every entry that may make a pair with a (sharing a cell, or large), in colliders_' order, once
-// each: triggers for a solid collider, everything for a trigger.
-void TriggerPass::gatherCandidates(const Entry& a) {
-    candidates_.clear();
-    if (a.large) {
-        for (std::uint32_t i = 0; i < entries_.size(); ++i) candidates_.push_back(i);
-        return;
-    }
+// The unmoving entries that may make a pair with a non-large moving entry (sharing a cell, or
+// large), ascending: triggers for a solid collider, everything for a trigger.
+const std::vector<std::uint32_t>& TriggerPass::stillCandidates(std::uint32_t index) {
+    const Entry& a = entries_[index];
+    StillCandidates& kept = stillCandidates_[index];
+    if (kept.generation == stillGeneration_ && kept.trigger == a.trigger && kept.x0 == a.x0 && kept.z0 == a.z0 &&
+        kept.x1 == a.x1 && kept.z1 == a.z1)
+        return kept.list;
     cellCandidates_.clear();
     stillTriggers_.gather(a, cellCandidates_);
     if (a.trigger) stillSolids_.gather(a, cellCandidates_);
-    if (movingInGrids_) {
-        movingTriggers_.gather(a, cellCandidates_);
-        if (a.trigger) movingSolids_.gather(a, cellCandidates_);
-    } else {
-        // Those that would share a cell with a: covered cell ranges that meet on both axes.
-        for (const std::uint32_t i : moving_) {
-            const Entry& b = entries_[i];
-            if (b.large || (!a.trigger && !b.trigger)) continue;
-            if (b.x0 <= a.x1 && a.x0 <= b.x1 && b.z0 <= a.z1 && a.z0 <= b.z1) cellCandidates_.push_back(i);
-        }
-    }
     std::sort(cellCandidates_.begin(), cellCandidates_.end());
     cellCandidates_.erase(std::unique(cellCandidates_.begin(), cellCandidates_.end()), cellCandidates_.end());
     // Large entries are in no cell: a merge of the two ascending lists keeps the order.
-    const std::vector<std::uint32_t>& large = a.trigger ? largeOfBoth_ : largeTriggers_;
-    std::merge(cellCandidates_.begin(), cellCandidates_.end(), large.begin(), large.end(), std::back_inserter(candidates_));
+    const std::vector<std::uint32_t>& large = a.trigger ? stillLargeOfBoth_ : stillTriggers_.large;
+    kept.list.clear();
+    std::merge(cellCandidates_.begin(), cellCandidates_.end(), large.begin(), large.end(), std::back_inserter(kept.list));
+    kept.generation = stillGeneration_;
+    kept.trigger = a.trigger;
+    kept.x0 = a.x0;
+    kept.z0 = a.z0;
+    kept.x1 = a.x1;
+    kept.z1 = a.z1;
+    return kept.list;
+}
+
+// Every entry that may make a pair with a (sharing a cell, or large), in colliders_' order, once
+// each: triggers for a solid collider, everything for a trigger. The unmoving and the moving
+// entries are gathered apart, each ascending, and merged.
+const std::vector<std::uint32_t>& TriggerPass::gatherCandidates(std::uint32_t index) {
+    const Entry& a = entries_[index];
+    candidates_.clear();
+    if (a.large) {
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) candidates_.push_back(i);
+        return candidates_;
+    }
+    const std::vector<std::uint32_t>& still = stillCandidates(index);
+    movingCandidates_.clear();
+    if (movingInGrids_) {
+        movingTriggers_.gather(a, movingCandidates_);
+        if (a.trigger) movingSolids_.gather(a, movingCandidates_);
+        // The pass skips a moving candidate on a's own body, and one met from its side (the lower
+        // id): left out here, before the sort, they are never looked at.
+        const std::uint64_t id = a.collider->id();
+        std::erase_if(movingCandidates_, [&](std::uint32_t i) {
+            const Entry& b = entries_[i];
+            return b.body == a.body || b.collider->id() < id;
+        });
+        std::sort(movingCandidates_.begin(), movingCandidates_.end());
+        movingCandidates_.erase(std::unique(movingCandidates_.begin(), movingCandidates_.end()), movingCandidates_.end());
+    } else {
+        // Those that would share a cell with a: covered cell ranges that meet on both axes (and,
+        // as above, not on a's body nor met from their side).
+        const std::uint64_t id = a.collider->id();
+        for (const std::uint32_t i : moving_) {
+            const Entry& b = entries_[i];
+            if (b.large || (!a.trigger && !b.trigger) || b.body == a.body || b.collider->id() < id) continue;
+            if (b.x0 <= a.x1 && a.x0 <= b.x1 && b.z0 <= a.z1 && a.z0 <= b.z1) movingCandidates_.push_back(i);
+        }
+    }
+    const std::vector<std::uint32_t>& movingLarge = a.trigger ? movingLargeOfBoth_ : movingTriggers_.large;
+    if (!movingLarge.empty()) {
+        cellCandidates_.clear();
+        std::merge(movingCandidates_.begin(), movingCandidates_.end(), movingLarge.begin(), movingLarge.end(),
+                   std::back_inserter(cellCandidates_));
+        movingCandidates_.swap(cellCandidates_);
+    }
+    if (movingCandidates_.empty()) return still;
+    candidates_.resize(still.size() + movingCandidates_.size());
+    std::merge(still.begin(), still.end(), movingCandidates_.begin(), movingCandidates_.end(), candidates_.begin());
+    return candidates_;
 }
 
 void TriggerPass::run() {
@@ -237,8 +311,8 @@ void TriggerPass::run() {
     snapshot();
     current_.clear();
     std::vector<std::pair<Collider*, Collider*>> entered;
-    // A moving collider's box is worked out again in each pass; an unmoving one's is kept.
-    for (const std::uint32_t ai : moving_) entries_[ai].boxKnown = false;
+    // A moving collider's box is worked out again in each pass (placeOnGrid forgets it); an
+    // unmoving one's is kept.
     auto knowBox = [](Entry& e) {
         if (!e.boxKnown) worldBox(*e.collider, e.center, e.lo, e.hi);
         e.boxKnown = true;
@@ -246,11 +320,11 @@ void TriggerPass::run() {
     for (const std::uint32_t ai : moving_) {
         Entry& ea = entries_[ai];
         Collider* a = ea.collider;
-        gatherCandidates(ea);
-        for (const std::uint32_t bi : candidates_) {
+        for (const std::uint32_t bi : gatherCandidates(ai)) {
             Entry& eb = entries_[bi];
             Collider* b = eb.collider;
-            if (a == b || (!a->isTrigger && !b->isTrigger)) continue;
+            // The entries' trigger flags are this pass's (a kept entry's shape bits include it).
+            if (ai == bi || (!ea.trigger && !eb.trigger)) continue;
             if (eb.body == ea.body) continue;
             // A moving pair is met twice; keep it once.
             if (eb.body && b->id() < a->id()) continue;

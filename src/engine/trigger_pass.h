@@ -12,7 +12,8 @@
 // (its centre, cells and box) is kept from pass to pass until it moves, changes shape or the set
 // of colliders changes: most of a level's colliders never move. The unmoving ones have grids of
 // their own, made again only when one of them changes, so a pass enters only the moving
-// colliders afresh, and when there are only a few of them it looks through them directly.
+// colliders afresh, and when there are only a few of them it looks through them directly. What a
+// moving collider finds among the unmoving ones is kept while it stays in the same cells.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@ namespace th {
 
 class RigidBody;
 class SceneObject;
+class Transform;
 
 class TriggerPass {
 public:
@@ -59,18 +61,33 @@ private:
         bool large;  // not in the grid: a candidate of every moving collider
         int x0, z0, x1, z1;  // covered cells
     };
-    // What a kept entry of an unmoving collider was worked out from.
-    struct StillKey {
+    // The exact bits of a collider's shape fields (shape, half extents, radius, offset, trigger
+    // flag): equal bits, same shape. Compared as words, so a kept entry is checked in a few
+    // instructions; a NaN or a signed zero only ever reads as a change.
+    struct ShapeBits {
+        std::uint32_t words[9];
+        static ShapeBits of(const Collider& c);
+        bool operator==(const ShapeBits&) const = default;
+    };
+    // What a kept entry was worked out from. The transform is its collider's object's (which a
+    // collider never leaves), held here to save two loads per entry and pass.
+    struct Kept {
+        const Transform* transform;
         std::uint32_t transformVersion;
-        Collider::Shape shape;
-        Vec3 center, halfExtents;
-        float radius;
-        bool trigger;
+        ShapeBits shape;
+    };
+    // The candidates a moving entry finds among the unmoving ones, kept while it covers the same
+    // cells and the unmoving grids stay as they are (a truck changes cells every second or so).
+    struct StillCandidates {
+        std::uint64_t generation = 0;  // of the unmoving grids; 0 never matches
+        int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+        bool trigger = false;
+        std::vector<std::uint32_t> list;  // ascending
     };
 
     void snapshot();
     Entry makeEntry(Collider& c) const;
-    bool stillValid(std::size_t index) const;
+    void placeOnGrid(Entry& e, bool shapeChanged) const;
     struct Grid {
         CellLists cells;                   // entries by covered cell
         std::vector<std::uint32_t> large;  // entries outside the cells, ascending
@@ -78,26 +95,32 @@ private:
         // Enters the listed entries of one kind (triggers or solid colliders).
         void fill(const std::vector<Entry>& entries, const std::vector<std::uint32_t>& which, bool triggers);
     };
-    void gatherCandidates(const Entry& a);
+    // The candidates of a moving entry: candidates_, or a kept list when all are unmoving.
+    const std::vector<std::uint32_t>& gatherCandidates(std::uint32_t index);
+    const std::vector<std::uint32_t>& stillCandidates(std::uint32_t index);
 
     std::vector<Collider*> colliders_;
     std::vector<Pair> touching_;  // sorted; pairs that overlapped at the last pass
     std::vector<Pair> current_;
     // Kept between passes so a physics step rarely allocates.
     std::vector<Entry> entries_;                         // colliders_' order
-    std::vector<StillKey> stillKeys_;                    // per entry; meaningful for unmoving ones
+    std::vector<Kept> kept_;                             // per entry
     bool entriesValid_ = false;                          // entries_ matches colliders_ one to one
+    // The hierarchy epoch of the last pass: while it holds, no collider gained or lost a body.
+    std::uint64_t epoch_ = 0;
     std::vector<std::uint32_t> moving_;  // entries carried by a body
     std::vector<std::uint32_t> still_;   // the others
     bool stillGridsValid_ = false;       // stillTriggers_ and stillSolids_ hold still_ as it is
+    std::uint64_t stillGeneration_ = 0;  // counts the fills of the unmoving grids
     Grid stillTriggers_, stillSolids_;   // kept while no unmoving entry changes
+    std::vector<std::uint32_t> stillLargeOfBoth_;  // the two unmoving large lists merged
+    std::vector<StillCandidates> stillCandidates_;  // per entry; used by the moving ones
     Grid movingTriggers_, movingSolids_; // made afresh every pass, when there are many moving
     bool movingInGrids_ = false;
     static constexpr std::size_t kMovingWithoutGrids = 16;
-    std::vector<std::uint32_t> largeTriggers_;  // large triggers of all four grids, ascending
-    std::vector<std::uint32_t> largeSolids_;    // large solid colliders of all four grids, ascending
-    std::vector<std::uint32_t> largeOfBoth_;    // large entries of all four grids, ascending
+    std::vector<std::uint32_t> movingLargeOfBoth_;  // the two moving large lists merged (rarely any)
     std::vector<std::uint32_t> cellCandidates_;
+    std::vector<std::uint32_t> movingCandidates_;
     std::vector<std::uint32_t> candidates_;
 };
 

@@ -30,15 +30,31 @@ void ChaseCamera::onLateUpdate() {
     SceneObject* t = followTarget(*this, target);
     if (!t) return;
     Transform& self = transform();
-    const Vec3 focus = t->transform().position() + Vec3{0, lookHeight, 0};
+    // Each placement read once: they do not change within this call.
+    const Vec3 targetAt = t->transform().position();
+    const Vec3 focus = targetAt + Vec3{0, lookHeight, 0};
     Vec3 back = followRotation ? t->transform().forward() : self.forward();
     back.y = 0;
     const float len = back.length();
     back = len > 1e-4f ? back * (1.0f / len) : Vec3{0, 0, 1};
-    const Vec3 wanted = t->transform().position() - back * distance + Vec3{0, height, 0};
-    const float follow = snap_ || damping <= 0 ? 1.0f : 1.0f - std::exp(-damping * deltaTime());
+    const Vec3 wanted = targetAt - back * distance + Vec3{0, height, 0};
+    float follow = 1.0f;
+    if (!(snap_ || damping <= 0)) {
+        // The same damping over the same frame time (every frame, headless) gives the same share.
+        const float dt = deltaTime();
+        if (damping != followDamping_ || dt != followDelta_) {
+            followDamping_ = damping;
+            followDelta_ = dt;
+            followShare_ = 1.0f - std::exp(-damping * dt);
+        }
+        follow = followShare_;
+    }
     snap_ = false;
-    const Vec3 at = followRotation ? self.position() + (wanted - self.position()) * follow : wanted;
+    Vec3 at = wanted;
+    if (followRotation) {
+        const Vec3 from = self.position();
+        at = from + (wanted - from) * follow;
+    }
     self.setPositionAndRotation(at, lookRotation(focus - at));
 }
 

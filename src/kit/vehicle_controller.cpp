@@ -121,11 +121,14 @@ void VehicleController::onFixedUpdate() {
     if (std::fabs(forwardKmh_) > limit * 1.05f) brake = std::max(brake, brakeForce * 0.5f);
 
     for (int i = 0; i < n; ++i) {
+        // What the library's setSteeringValue, applyEngineForce and setBrake store
+        // (btRaycastVehicle.cpp), written through the wheel at hand instead of three calls that
+        // each look it up again.
         btWheelInfo& wheel = vehicle->getWheelInfo(i);
-        vehicle->setSteeringValue(wheel.m_bIsFrontWheel ? steerRadians_ : 0.0f, i);
+        wheel.m_steering = wheel.m_bIsFrontWheel ? steerRadians_ : 0.0f;
         // Bullet ignores the brake on a wheel with engine force; brakes are impulses per step.
-        vehicle->applyEngineForce(drive / float(n), i);
-        vehicle->setBrake(brake / float(n) * dt, i);
+        wheel.m_engineForce = drive / float(n);
+        wheel.m_brake = brake / float(n) * dt;
     }
 }
 

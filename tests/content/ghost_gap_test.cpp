@@ -157,3 +157,25 @@ TEST(GhostGapTest, RecordedWheelStatesPlaceTheGhostsWheelsAsTheSimulationPlacesT
 
 }  // namespace
 }  // namespace th::test
+
+namespace th::test {
+namespace {
+
+// The frame-to-frame search of the ghost's time at a distance gives the binary search's answer,
+// for distances that creep on, stand, go back a little, jump (a respawn) and leave the range.
+TEST(GhostGapTest, TheKeptSearchOfTheGhostsTimeIsTheBinarySearchs) {
+    std::vector<float> along;
+    for (int i = 0; i < 400; ++i) along.push_back(i < 50 ? 0.0f : float(i / 3) * 1.25f);  // a wait, then steps with plateaus
+    std::vector<float> distances;
+    for (float d = -1; d < 180; d += 0.37f) distances.push_back(d);
+    for (float d : {170.0f, 169.5f, 0.0f, 0.0f, 90.0f, 12.5f, 12.5f, 500.0f, -5.0f, 150.0f}) distances.push_back(d);
+    std::size_t cursor = 0;
+    for (float d : distances) {
+        const float plain = content::GhostGap::secondsToReach(along, 0.02f, d);
+        const float kept = content::GhostGap::secondsToReach(along, 0.02f, d, cursor);
+        ASSERT_EQ(plain, kept) << "at " << d;
+    }
+}
+
+}  // namespace
+}  // namespace th::test

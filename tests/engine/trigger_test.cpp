@@ -1,6 +1,10 @@
 // Trigger contacts: one enter call per entry to both sides, shape overlap, and dropped contacts.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <utility>
+
 #include "engine/physics.h"
 #include "recording_behaviour.h"
 #include "support/game_fixture.h"
@@ -257,6 +261,94 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{
             "sphere_beside_turned_rod", {true, {0.3f, 0, 0}, 0, {1.8f, 0, 0}}, {false, kRod, 90}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace th::test
+
+namespace th::test {
+namespace {
+
+// The enter calls of many colliders, moved at random between passes, are those of testing every
+// moving collider against every collider in the order they were added, and in that order: with
+// few moving colliders (looked through directly) and many (entered in grids of their own), with
+// large ones among both, unmoving ones that move now and then, and moving ones that change shape.
+struct CrowdCase {
+    const char* name;
+    int movers;
+};
+
+class TriggerCrowd : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(TriggerCrowd, EntersAsEveryPairTestedInOrder) {
+    Journal j;
+    GameFixture fx({}, false);
+    Runtime& rt = fx.rt();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> across(-60.0f, 60.0f);
+    std::vector<SceneObject*> objects;
+    std::vector<Collider*> colliders;
+    auto add = [&](const std::string& name, bool moving, bool sphere, float size, bool trigger) {
+        auto& o = rt.createObject(name);
+        o.transform().setPositionAndRotation({across(random), 0, across(random)}, Quat::euler(0, across(random) * 3, 0));
+        if (moving) o.add<RigidBody>().setKinematic(true);
+        colliders.push_back(sphere ? &Collider::sphere(o, size, trigger) : &Collider::box(o, {size, 1, size * 0.5f}, trigger));
+        o.add<Probe>(j, name);
+        objects.push_back(&o);
+    };
+    // Unmoving and moving colliders added in turn, so that one pass's entries of a collider mix
+    // both kinds in the order of addition.
+    const int movers = GetParam().movers;
+    for (int i = 0, m = 0; i < 40 || m < movers; ++i) {
+        if (i < 40) add("still" + std::to_string(i), false, i % 2 == 0, 2.0f + float(i % 5), i % 4 != 3);
+        if (i == 20) add("sea", false, false, 150.0f, true);
+        if (m < movers && (i % 2 == 1 || i >= 40)) {
+            add("mover" + std::to_string(m), true, m % 3 != 0, m == 2 ? 45.0f : 3.5f, m % 4 == 1);
+            ++m;
+        }
+    }
+
+    std::set<std::pair<std::uint64_t, std::uint64_t>> touching;
+    Journal expected;
+    for (int pass = 0; pass < 120; ++pass) {
+        for (SceneObject* o : objects)
+            if (o->get<RigidBody>())
+                o->transform().setPositionAndRotation(
+                    o->transform().position() + Vec3{across(random) * 0.08f, 0, across(random) * 0.08f},
+                    Quat::euler(0, float(pass) * 7, 0));
+        if (pass % 17 == 5)
+            if (SceneObject* o = objects[std::size_t(pass) % objects.size()]; !o->get<RigidBody>())
+                o->transform().setPosition({across(random), 0, across(random)});
+        if (pass % 23 == 7) colliders.back()->isTrigger = !colliders.back()->isTrigger;
+        rt.triggers().run();
+        std::set<std::pair<std::uint64_t, std::uint64_t>> now;
+        for (Collider* a : colliders) {
+            if (!a->body()) continue;
+            for (Collider* b : colliders) {
+                if (a == b || (!a->isTrigger && !b->isTrigger) || a->body() == b->body()) continue;
+                if (b->body() && b->id() < a->id()) continue;
+                if (!a->overlaps(*b)) continue;
+                const auto key = a->id() < b->id() ? std::pair{a->id(), b->id()} : std::pair{b->id(), a->id()};
+                now.insert(key);
+                if (touching.count(key)) continue;
+                expected.push_back(a->object().name() + ".trigger:" + b->object().name());
+                expected.push_back(b->object().name() + ".trigger:" + a->object().name());
+            }
+        }
+        touching = std::move(now);
+    }
+    const Journal seen = [&] {
+        Journal out;
+        for (const auto& entry : j)
+            if (entry.find(".trigger:") != std::string::npos) out.push_back(entry);
+        return out;
+    }();
+    EXPECT_GT(expected.size(), 100u);
+    EXPECT_EQ(seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TriggerCrowd,
+                         ::testing::Values(CrowdCase{"few_moving", 14}, CrowdCase{"many_moving", 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace th::test

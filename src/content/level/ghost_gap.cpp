@@ -2,8 +2,8 @@
 #include "content/level/ghost_gap.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "content/level/hud_readout.h"
@@ -19,24 +19,53 @@ std::vector<float> GhostGap::framesAlong(const LevelPlan& plan, const GhostRun& 
     std::vector<float> out;
     out.reserve(run.frames.size());
     float reached = 0, last = 0;
+    RouteSearch search;
     for (const GhostFrame& frame : run.frames) {
-        last = HudReadout::distanceAlong(plan, frame.position, last);
+        last = search.distanceAlong(plan, frame.position, last);
         reached = std::max(reached, last);
         out.push_back(reached);
     }
     return out;
 }
 
-float GhostGap::secondsToReach(const std::vector<float>& framesAlong, float stepSeconds, float distance) {
-    if (framesAlong.empty()) return 0;
-    const auto first = std::lower_bound(framesAlong.begin(), framesAlong.end(), distance);
-    if (first == framesAlong.end()) return float(framesAlong.size() - 1) * stepSeconds;
-    const std::size_t i = std::size_t(first - framesAlong.begin());
+namespace {
+
+// Seconds at which frames reaching framesAlong first reached distance, given first, the first
+// frame at or past it (framesAlong.size() when none is).
+float secondsAt(const std::vector<float>& framesAlong, float stepSeconds, float distance, std::size_t first) {
+    if (first == framesAlong.size()) return float(framesAlong.size() - 1) * stepSeconds;
+    const std::size_t i = first;
     if (i == 0) return 0;
     // Between frame i - 1 (short of the distance) and frame i (at or past it).
     const float before = framesAlong[i - 1], after = framesAlong[i];
     const float share = after > before ? (distance - before) / (after - before) : 1.0f;
     return (float(i - 1) + share) * stepSeconds;
+}
+
+constexpr std::size_t kCursorSteps = 16;  // farther than this (a respawn): a binary search
+
+}  // namespace
+
+float GhostGap::secondsToReach(const std::vector<float>& framesAlong, float stepSeconds, float distance) {
+    if (framesAlong.empty()) return 0;
+    const auto first = std::lower_bound(framesAlong.begin(), framesAlong.end(), distance);
+    return secondsAt(framesAlong, stepSeconds, distance, std::size_t(first - framesAlong.begin()));
+}
+
+float GhostGap::secondsToReach(const std::vector<float>& framesAlong, float stepSeconds, float distance,
+                               std::size_t& cursor) {
+    if (framesAlong.empty()) return 0;
+    // The same frame as the binary search (framesAlong never falls): every frame before the
+    // answer is short of the distance, the answer is not.
+    const std::size_t n = framesAlong.size();
+    std::size_t i = std::min(cursor, n);
+    std::size_t steps = 0;
+    while (i < n && framesAlong[i] < distance && steps++ < kCursorSteps) ++i;
+    while (i > 0 && !(framesAlong[i - 1] < distance) && steps++ < kCursorSteps) --i;
+    const bool found = (i == n || !(framesAlong[i] < distance)) && (i == 0 || framesAlong[i - 1] < distance);
+    if (!found) i = std::size_t(std::lower_bound(framesAlong.begin(), framesAlong.end(), distance) - framesAlong.begin());
+    cursor = i;
+    return secondsAt(framesAlong, stepSeconds, distance, i);
 }
 
 void GhostGap::onStart() {
@@ -53,6 +82,7 @@ void GhostGap::onLateUpdate() {
     if (run != prepared_) {
         framesAlong_ = framesAlong(*plan_, *run);
         prepared_ = run;
+        reachCursor_ = 0;
         arrived_ = false;
     }
     if (!truck_)
@@ -60,7 +90,7 @@ void GhostGap::onLateUpdate() {
             truck_ = found->ref<VehicleController>();
     const VehicleController* truck = truck_.get();
     if (!truck || arrived_ || framesAlong_.empty()) return;
-    along = HudReadout::distanceAlong(*plan_, truck->object().transform().position(), along);
+    along = search_.distanceAlong(*plan_, truck->object().transform().position(), along);
     // Past the ghost's last distance (its finish) the gap is the difference of the two runs.
     const float ghostEnd = framesAlong_.back();
     if (along >= ghostEnd) {
@@ -68,7 +98,7 @@ void GhostGap::onLateUpdate() {
         arrived_ = true;
     }
     const float stepSeconds = float(run->stepMicros) / 1e6f;
-    showGap(ghost->ghostSeconds() - secondsToReach(framesAlong_, stepSeconds, along));
+    showGap(ghost->ghostSeconds() - secondsToReach(framesAlong_, stepSeconds, along, reachCursor_));
 }
 
 void GhostGap::show(bool shown) {
@@ -84,14 +114,17 @@ void GhostGap::showGap(float seconds) {
     shownTenths_ = tenths;
     Text* t = text.get();
     if (!t) return;
-    char value[32];
+    // "-1.4 s", "+2.0 s", "0.0 s": as printf's "%s%d.%d s" writes it, without the format parse.
     const int whole = std::abs(tenths);
-    std::snprintf(value, sizeof value, "%s%d.%d s",
-                  tenths < 0   ? "-"
-                  : tenths > 0 ? "+"
-                               : "",
-                  whole / 10, whole % 10);
-    t->text.assign(value);  // keeps the text's buffer when the new value fits
+    char value[32];
+    char* at = value;
+    if (tenths != 0) *at++ = tenths < 0 ? '-' : '+';
+    at = std::to_chars(at, value + sizeof value, whole / 10).ptr;
+    *at++ = '.';
+    at = std::to_chars(at, value + sizeof value, whole % 10).ptr;
+    *at++ = ' ';
+    *at++ = 's';
+    t->text.assign(value, std::size_t(at - value));  // keeps the text's buffer when the new value fits
     t->color = tenths < 0 ? kAhead : tenths > 0 ? kBehind : kLevel;
 }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "content/level/route_search.h"
 #include "engine/describe.h"
 #include "engine/widgets.h"
 #include "kit/vehicle_controller.h"
@@ -44,6 +45,10 @@ class GhostGap : public Behaviour {
     // `stepSeconds`) first reached `distance`, between the frames around it; its last frame's time
     // when it never got that far.
     static float secondsToReach(const std::vector<float>& framesAlong, float stepSeconds, float distance);
+    // The same, with cursor the answer's frame of the last call (0 at first): asked every frame
+    // for a distance a little farther on, it is found a step or two from there.
+    static float secondsToReach(const std::vector<float>& framesAlong, float stepSeconds, float distance,
+                                std::size_t& cursor);
 
     void onStart() override;
     void onLateUpdate() override;
@@ -55,6 +60,8 @@ class GhostGap : public Behaviour {
     const LevelPlan* plan_ = nullptr;
     const GhostRun* prepared_ = nullptr;  // the run framesAlong_ was worked out for
     std::vector<float> framesAlong_;
+    std::size_t reachCursor_ = 0;
+    RouteSearch search_;
     Ref<VehicleController> truck_;
     bool shown_ = false;    // the text's object starts inactive
     bool arrived_ = false;  // the truck reached the ghost's last distance: the gap holds

@@ -17,8 +17,6 @@
 namespace th::content {
 namespace {
 
-constexpr float kSearchBehind = 40, kSearchAhead = 80;  // metres of route around the last place
-constexpr float kLostTrack = 30;                        // farther off the route than this: search it all
 constexpr int kDistanceStep = 10;                       // distances are shown in steps of 10 m
 constexpr float kPadPassed = 4;                         // a pad this far behind counts as passed
 
@@ -77,7 +75,7 @@ void HudReadout::onLateUpdate() {
         if (VehicleController* found = runtime().findObjectOfType<VehicleController>()) truck_ = found->ref<VehicleController>();
     if (const VehicleController* truck = truck_.get()) {
         showSpeed(*truck);
-        if (plan_) along = distanceAlong(*plan_, truck->object().transform().position(), along);
+        if (plan_) along = search_.distanceAlong(*plan_, truck->object().transform().position(), along);
     }
     showDistances();
 }

@@ -5,6 +5,7 @@
 // costs a few comparisons a frame.
 #pragma once
 
+#include "content/level/route_search.h"
 #include "engine/describe.h"
 #include "engine/widgets.h"
 #include "kit/vehicle_controller.h"
@@ -45,13 +46,17 @@ public:
 
     // The distance along a route of a position, searched near the last one (a route may pass the
     // same place twice); far from it (a respawn), the nearest point of the whole route.
+    // Readers that ask every frame use a RouteSearch, which gives the same answer sooner.
     static float distanceAlong(const LevelPlan& plan, Vec3 position, float near);
+    static constexpr float kSearchBehind = 40, kSearchAhead = 80;  // metres of route around the last place
+    static constexpr float kLostTrack = 30;  // farther off the route than this: search it all
 
 private:
     void showSpeed(const VehicleController& truck);
     void showDistances();
 
     const LevelPlan* plan_ = nullptr;
+    RouteSearch search_;
     Ref<VehicleController> truck_;
     int shownSpeed_ = -1, shownFinish_ = -1, shownRefuel_ = -2, shownScore_ = -1;
 };
