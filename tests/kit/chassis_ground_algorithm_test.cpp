@@ -13,22 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "kit/terrain.h"
-#include "kit/terrain_heightfield.h"
+#include "ground_world.h"
 #include "kit/truck_vehicle.h"
-#include "kit_scene.h"
 
 namespace th::test {
 namespace {
 
-struct GroundWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::unique_ptr<TerrainHeightfield> groundShape;
-    std::unique_ptr<btRigidBody> ground;
+struct GroundWorld : GameGroundWorld {
     struct Body {
         std::unique_ptr<btCompoundShape> shape;
         std::vector<std::unique_ptr<btCollisionShape>> parts;
@@ -39,17 +30,8 @@ struct GroundWorld {
     std::unique_ptr<TruckVehicle> truck;
 
     explicit GroundWorld(bool ours) {
+        // Before the first step, when the dispatcher makes the pairs' algorithms.
         if (ours) ChassisGroundAlgorithm::registerWith(dispatcher);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        const auto terrain = sharedTerrain();
-        groundShape = std::make_unique<TerrainHeightfield>(terrain->samples(), terrain->samples(), terrain->heights().data(),
-                                                           terrain->minHeight(), terrain->maxHeight());
-        groundShape->setLocalScaling(btVector3(terrain->spacing(), 1, terrain->spacing()));
-        btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, groundShape.get());
-        groundInfo.m_startWorldTransform.setIdentity();
-        groundInfo.m_startWorldTransform.setOrigin(btVector3(0, 0.5f * (terrain->minHeight() + terrain->maxHeight()), 0));
-        ground = std::make_unique<btRigidBody>(groundInfo);
-        world.addRigidBody(ground.get());
 
         // The truck: a chassis box a little above the body's centre, on soft springs, dropped
         // from high enough that its chassis meets the road when it lands.
@@ -105,7 +87,6 @@ struct GroundWorld {
     ~GroundWorld() {
         world.removeAction(truck.get());
         for (Body& b : bodies) world.removeRigidBody(b.body.get());
-        world.removeRigidBody(ground.get());
     }
 
     static void add(Body& b, const btTransform& at, std::unique_ptr<btCollisionShape> part) {

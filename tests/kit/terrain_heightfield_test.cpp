@@ -12,19 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "kit/terrain.h"
-#include "kit_scene.h"
+#include "ground_world.h"
 
 namespace th::test {
 namespace {
-
-// The game's ground as the physics world shapes it.
-std::unique_ptr<TerrainHeightfield> gameGroundShape(const Terrain& terrain) {
-    auto shape = std::make_unique<TerrainHeightfield>(terrain.samples(), terrain.samples(), terrain.heights().data(),
-                                                      terrain.minHeight(), terrain.maxHeight());
-    shape->setLocalScaling(btVector3(terrain.spacing(), 1, terrain.spacing()));
-    return shape;
-}
 
 // A repeatable stream of numbers in [0, 1), so every run tests the same boxes and rays.
 struct UnitRandom {
@@ -157,9 +148,7 @@ TEST(TerrainHeightfieldTest, CastsRaysExactlyAsBulletDoes) {
     btCollisionObject ground, libraryGround;
     ground.setCollisionShape(&shape);
     libraryGround.setCollisionShape(libraryShape.get());
-    btTransform at;
-    at.setIdentity();
-    at.setOrigin(btVector3(0, 0.5f * (terrain->minHeight() + terrain->maxHeight()), 0));
+    const btTransform at = gameGroundPlace(*terrain);
     ground.setWorldTransform(at);
     libraryGround.setWorldTransform(at);
     const float half = terrain->halfExtent();

@@ -12,41 +12,19 @@
 #include <memory>
 #include <vector>
 
-#include "kit/terrain.h"
-#include "kit/terrain_heightfield.h"
-#include "kit_scene.h"
+#include "ground_world.h"
 
 namespace th::test {
 namespace {
 
 // A world with the game's ground and one truck, its vehicle made by makeVehicle.
-struct TruckWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::unique_ptr<TerrainHeightfield> groundShape;
-    std::unique_ptr<btRigidBody> ground;
+struct TruckWorld : GameGroundWorld {
     btBoxShape chassisShape{btVector3(1.1f, 0.6f, 2.6f)};
     std::unique_ptr<btRigidBody> chassis;
     std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
 
     explicit TruckWorld(bool ours) {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        const auto terrain = sharedTerrain();
-        groundShape = std::make_unique<TerrainHeightfield>(terrain->samples(), terrain->samples(), terrain->heights().data(),
-                                                           terrain->minHeight(), terrain->maxHeight());
-        groundShape->setLocalScaling(btVector3(terrain->spacing(), 1, terrain->spacing()));
-        btTransform at;
-        at.setIdentity();
-        at.setOrigin(btVector3(0, 0.5f * (terrain->minHeight() + terrain->maxHeight()), 0));
-        btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, groundShape.get());
-        groundInfo.m_startWorldTransform = at;
-        ground = std::make_unique<btRigidBody>(groundInfo);
-        world.addRigidBody(ground.get());
-
         // Dropped from a little height onto a road, so that the wheels first hang in the air.
         const RoadPoint start = roadPoint("ring", 10);
         const float mass = 1800;
@@ -85,7 +63,6 @@ struct TruckWorld {
     ~TruckWorld() {
         world.removeAction(vehicle.get());
         world.removeRigidBody(chassis.get());
-        world.removeRigidBody(ground.get());
     }
 
     // Step number step of a drive: full throttle with a weaving steer, then coasting, then brakes.

@@ -10,9 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "kit/terrain.h"
-#include "kit/terrain_heightfield.h"
-#include "kit_scene.h"
+#include "ground_world.h"
 
 namespace th::test {
 namespace {
@@ -38,20 +36,9 @@ std::vector<std::uint32_t> bitsOf(const btCollisionWorld::ClosestRayResultCallba
 }
 
 // The game's ground and crates of one size in a Bullet world, as the trucks' world holds them.
-struct CrateWorld {
+struct CrateWorld : GameGroundWorld {
     explicit CrateWorld(int crates, UnitRandom& unit) {
-        useGameAssets();
-        terrain = sharedTerrain();
-        ground = std::make_unique<TerrainHeightfield>(terrain->samples(), terrain->samples(), terrain->heights().data(),
-                                                      terrain->minHeight(), terrain->maxHeight());
-        ground->setLocalScaling(btVector3(terrain->spacing(), 1, terrain->spacing()));
-        ground->prepareLibraryRays();
-        btTransform at;
-        at.setIdentity();
-        at.setOrigin(btVector3(0, 0.5f * (terrain->minHeight() + terrain->maxHeight()), 0));
-        groundBody = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, ground.get()));
-        groundBody->setWorldTransform(at);
-        world.addRigidBody(groundBody.get());
+        groundShape->prepareLibraryRays();  // the world's own ray test walks the grid
         // Crates in a patch of the terrain, some in the air, some sunk into the ground.
         for (int i = 0; i < crates; ++i) {
             btVector3 inertia;
@@ -71,7 +58,6 @@ struct CrateWorld {
     }
     ~CrateWorld() {
         for (auto& body : bodies) world.removeRigidBody(body.get());
-        world.removeRigidBody(groundBody.get());
     }
     void move(btRigidBody& body, const btVector3& to) {
         btTransform place = body.getWorldTransform();
@@ -79,14 +65,6 @@ struct CrateWorld {
         body.setWorldTransform(place);
     }
 
-    std::shared_ptr<const Terrain> terrain;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::unique_ptr<TerrainHeightfield> ground;
-    std::unique_ptr<btRigidBody> groundBody;
     btBoxShape crate{btVector3(1.2f, 0.8f, 2.0f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
@@ -137,7 +115,7 @@ TEST_P(WheelRayIndexTest, GivesTheWorldsOwnHits) {
         ASSERT_EQ(ours.m_collisionObject, worlds.m_collisionObject) << "ray " << i;
         if (!worlds.hasHit()) continue;
         ASSERT_EQ(bitsOf(ours), bitsOf(worlds)) << "ray " << i;
-        (worlds.m_collisionObject == scene.groundBody.get() ? groundHits : crateHits) += 1;
+        (worlds.m_collisionObject == scene.ground.get() ? groundHits : crateHits) += 1;
     }
     EXPECT_GT(groundHits, 1000u);
     EXPECT_GT(crateHits, std::size_t(crates) * 2);  // the crates were in the way of some rays
@@ -154,7 +132,7 @@ TEST(WheelRayIndexTest, ABodyMovedUnderTheRaysInTheNextStepIsHit) {
     const btVector3 from(x, ground + 3, z), to(x, ground - 1, z);
     btCollisionWorld::ClosestRayResultCallback before(from, to);
     index.rayTest(0, from, to, before);
-    ASSERT_EQ(before.m_collisionObject, scene.groundBody.get());
+    ASSERT_EQ(before.m_collisionObject, scene.ground.get());
 
     btRigidBody& crate = *scene.bodies.back();
     scene.move(crate, btVector3(x, ground + 1, z));
