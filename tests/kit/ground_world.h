@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "kit/terrain.h"
@@ -11,6 +12,15 @@
 #include "kit_scene.h"
 
 namespace th::test {
+
+// A repeatable stream of numbers in [0, 1), so every run tests the same boxes and rays.
+struct UnitRandom {
+    std::uint32_t seed;
+    float operator()() {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    }
+};
 
 // The game's ground as the physics world shapes it.
 inline std::unique_ptr<TerrainHeightfield> gameGroundShape(const Terrain& terrain) {

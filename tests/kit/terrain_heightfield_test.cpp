@@ -17,15 +17,6 @@
 namespace th::test {
 namespace {
 
-// A repeatable stream of numbers in [0, 1), so every run tests the same boxes and rays.
-struct UnitRandom {
-    std::uint32_t seed;
-    float operator()() {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    }
-};
-
 // Every triangle a walk hands over, as bits.
 struct Recorder : btTriangleCallback {
     std::vector<std::uint32_t> seen;

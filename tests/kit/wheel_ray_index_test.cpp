@@ -15,14 +15,6 @@
 namespace th::test {
 namespace {
 
-struct UnitRandom {
-    std::uint32_t seed;
-    float operator()() {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    }
-};
-
 std::vector<std::uint32_t> bitsOf(const btCollisionWorld::ClosestRayResultCallback& hit) {
     std::vector<std::uint32_t> bits;
     for (btScalar v : {hit.m_closestHitFraction, hit.m_hitNormalWorld.x(), hit.m_hitNormalWorld.y(),
