@@ -298,12 +298,18 @@ TEST_F(SystemdRemindersTest, EveryWaitOnSystemctlIsBounded) {
         EXPECT_EQ(Log::capture().count("cannot schedule reminder 200: systemctl --user did not answer within 300 ms"), 1u);
     }
     // What the killed systemctl started went with it (gone, or a zombie waiting for its reaper).
+    // The kill reaches the group at once, but a loaded machine may take a moment to end a member.
     std::istringstream pids(readFile(dir_.file("pids")));
     for (int pid; pids >> pid;) {
-        const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-        const auto state = stat.find(") ");
-        EXPECT_TRUE(stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z'))
-            << "process " << pid << " outlived its systemctl: " << stat;
+        const auto ended = [pid](std::string& stat) {
+            stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+            const auto state = stat.find(") ");
+            return stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
+        };
+        std::string stat;
+        const auto giveUp = Clock::now() + std::chrono::seconds(2);
+        while (!ended(stat) && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(ended(stat)) << "process " << pid << " outlived its systemctl: " << stat;
     }
 
     // Each call answers after a second: quitting does not wait for all 26 of them.
