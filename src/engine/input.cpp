@@ -6,8 +6,7 @@
 namespace th {
 
 float Input::axis(std::string_view name) const {
-    if (name == "Horizontal") return horizontal_;
-    if (name == "Vertical") return vertical_;
+    if (const float* slot = standardAxis(name)) return *slot;
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
 }

@@ -67,6 +67,7 @@ private:
     float* standardAxis(std::string_view name) {
         return name == "Horizontal" ? &horizontal_ : name == "Vertical" ? &vertical_ : nullptr;
     }
+    const float* standardAxis(std::string_view name) const { return const_cast<Input*>(this)->standardAxis(name); }
     float horizontal_ = 0, vertical_ = 0;
     std::map<std::string, float, std::less<>> axes_;
     // Transparent comparison: a key query from a string_view allocates nothing.

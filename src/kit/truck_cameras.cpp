@@ -38,17 +38,7 @@ void ChaseCamera::onLateUpdate() {
     const float len = back.length();
     back = len > 1e-4f ? back * (1.0f / len) : Vec3{0, 0, 1};
     const Vec3 wanted = targetAt - back * distance + Vec3{0, height, 0};
-    float follow = 1.0f;
-    if (!(snap_ || damping <= 0)) {
-        // The same damping over the same frame time (every frame, headless) gives the same share.
-        const float dt = deltaTime();
-        if (damping != followDamping_ || dt != followDelta_) {
-            followDamping_ = damping;
-            followDelta_ = dt;
-            followShare_ = 1.0f - std::exp(-damping * dt);
-        }
-        follow = followShare_;
-    }
+    const float follow = snap_ || damping <= 0 ? 1.0f : 1.0f - std::exp(-damping * deltaTime());
     snap_ = false;
     Vec3 at = wanted;
     if (followRotation) {

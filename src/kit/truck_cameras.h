@@ -32,8 +32,6 @@ class ChaseCamera : public Behaviour {
 
    private:
     bool snap_ = true;
-    // 1 - exp(-damping * dt), kept for the damping and frame time it was worked out for.
-    float followDamping_ = -1, followDelta_ = -1, followShare_ = 1;
 };
 
 // Fixed to the truck at an offset in its frame (the bonnet view).

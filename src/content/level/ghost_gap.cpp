@@ -2,8 +2,8 @@
 #include "content/level/ghost_gap.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "content/level/hud_readout.h"
@@ -114,17 +114,14 @@ void GhostGap::showGap(float seconds) {
     shownTenths_ = tenths;
     Text* t = text.get();
     if (!t) return;
-    // "-1.4 s", "+2.0 s", "0.0 s": as printf's "%s%d.%d s" writes it, without the format parse.
-    const int whole = std::abs(tenths);
     char value[32];
-    char* at = value;
-    if (tenths != 0) *at++ = tenths < 0 ? '-' : '+';
-    at = std::to_chars(at, value + sizeof value, whole / 10).ptr;
-    *at++ = '.';
-    at = std::to_chars(at, value + sizeof value, whole % 10).ptr;
-    *at++ = ' ';
-    *at++ = 's';
-    t->text.assign(value, std::size_t(at - value));  // keeps the text's buffer when the new value fits
+    const int whole = std::abs(tenths);
+    std::snprintf(value, sizeof value, "%s%d.%d s",
+                  tenths < 0   ? "-"
+                  : tenths > 0 ? "+"
+                               : "",
+                  whole / 10, whole % 10);
+    t->text.assign(value);  // keeps the text's buffer when the new value fits
     t->color = tenths < 0 ? kAhead : tenths > 0 ? kBehind : kLevel;
 }
 
